@@ -1,0 +1,100 @@
+// Holds the service instances of the process; main-thread only, like the game code that reads them.
+#include "platform/services/services.h"
+
+#include <utility>
+
+namespace dm {
+namespace {
+
+class NullEventAnalytics : public EventAnalyticsService {
+ public:
+  void LogEvent(std::string_view, const std::vector<AnalyticsParameter>&) override {}
+};
+
+class NullProgressionAnalytics : public ProgressionAnalyticsService {
+ public:
+  void Initialize() override {}
+  void AddProgressionEvent(ProgressionStatus, std::string_view, std::string_view) override {}
+  void AddAdEvent(AdAction, AdType, std::string_view, std::string_view, int) override {}
+};
+
+class NullAttribution : public AttributionProvider, public AttributionService {
+ public:
+  AttributionService& GetInstance(const std::string&) override { return *this; }
+  void Connect() override {}
+  void SendEvent(std::string_view) override {}
+};
+
+struct Registry {
+  std::shared_ptr<RemoteConfigService> remoteConfig;
+  std::shared_ptr<EventAnalyticsService> eventAnalytics;
+  std::shared_ptr<ProgressionAnalyticsService> progressionAnalytics;
+  std::shared_ptr<AttributionProvider> attribution;
+  Settings settings;
+};
+
+Registry& Get() {
+  static Registry registry;
+  return registry;
+}
+
+template <typename T, typename Fallback, typename... Args>
+T& OrFallback(std::shared_ptr<T>& slot, Args&&... args) {
+  if (!slot) slot = std::make_shared<Fallback>(std::forward<Args>(args)...);
+  return *slot;
+}
+
+}  // namespace
+
+RemoteConfigService& Services::RemoteConfig() {
+  // Without an installed service: no URL and no persistence, so fetches fail and reads give defaults.
+  return OrFallback<RemoteConfigService, HttpRemoteConfigService>(Get().remoteConfig,
+                                                                  HttpRemoteConfigService::Options{});
+}
+
+EventAnalyticsService& Services::EventAnalytics() {
+  return OrFallback<EventAnalyticsService, NullEventAnalytics>(Get().eventAnalytics);
+}
+
+ProgressionAnalyticsService& Services::ProgressionAnalytics() {
+  return OrFallback<ProgressionAnalyticsService, NullProgressionAnalytics>(Get().progressionAnalytics);
+}
+
+AttributionProvider& Services::Attribution() {
+  return OrFallback<AttributionProvider, NullAttribution>(Get().attribution);
+}
+
+const Settings& Services::GetSettings() { return Get().settings; }
+
+void Services::SetRemoteConfig(std::shared_ptr<RemoteConfigService> service) { Get().remoteConfig = std::move(service); }
+void Services::SetEventAnalytics(std::shared_ptr<EventAnalyticsService> service) {
+  Get().eventAnalytics = std::move(service);
+}
+void Services::SetProgressionAnalytics(std::shared_ptr<ProgressionAnalyticsService> service) {
+  Get().progressionAnalytics = std::move(service);
+}
+void Services::SetAttribution(std::shared_ptr<AttributionProvider> provider) { Get().attribution = std::move(provider); }
+void Services::SetSettings(Settings settings) { Get().settings = std::move(settings); }
+
+void Services::InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline) {
+  SetSettings(settings);
+  HttpRemoteConfigService::Options options;
+  options.url = settings.RemoteConfigUrl();
+  options.dataDir = dataDir;
+  options.offline = offline;
+  SetRemoteConfig(std::make_shared<HttpRemoteConfigService>(std::move(options)));
+  SetEventAnalytics(std::make_shared<JsonlEventAnalytics>(dataDir));
+  SetProgressionAnalytics(std::make_shared<JsonlProgressionAnalytics>(dataDir));
+  SetAttribution(std::make_shared<JsonlAttributionProvider>(dataDir));
+}
+
+void Services::Reset() {
+  Registry& registry = Get();
+  registry.remoteConfig.reset();
+  registry.eventAnalytics.reset();
+  registry.progressionAnalytics.reset();
+  registry.attribution.reset();
+  registry.settings = Settings();
+}
+
+}  // namespace dm

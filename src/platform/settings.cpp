@@ -1,0 +1,197 @@
+// Loading, merging and typed reading of the game's settings.
+#include "platform/settings.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
+
+namespace dm {
+namespace {
+
+// Reads one settings file as a JSON object. Errors name the file and the problem, never its contents.
+std::optional<nlohmann::json> ReadObjectFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("settings: cannot open " + path.string() + "; using defaults for its values");
+    return std::nullopt;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  nlohmann::json parsed = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) {
+    Log::Error("settings: " + path.string() + " is not valid JSON; using defaults for its values");
+    return std::nullopt;
+  }
+  if (!parsed.is_object()) {
+    Log::Error("settings: " + path.string() + " does not hold a JSON object; using defaults for its values");
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+std::string_view PlatformKey(StorePlatform platform) {
+  return platform == StorePlatform::Android ? "android" : "ios";
+}
+
+std::string_view AdUnitKey(AdUnitKind kind) {
+  switch (kind) {
+    case AdUnitKind::Banner: return "banner";
+    case AdUnitKind::Interstitial: return "interstitial";
+    case AdUnitKind::Rewarded: return "rewarded";
+  }
+  return "banner";
+}
+
+std::string Join(std::string_view a, std::string_view b) {
+  std::string path(a);
+  path += '/';
+  path += b;
+  return path;
+}
+
+}  // namespace
+
+Settings::Settings() : _root(nlohmann::json::object()) {}
+
+Settings::Settings(nlohmann::json root) : _root(std::move(root)) {
+  if (!_root.is_object()) _root = nlohmann::json::object();
+}
+
+Settings Settings::Load(const std::filesystem::path& basePath,
+                        const std::optional<std::filesystem::path>& overridePath) {
+  nlohmann::json root = nlohmann::json::object();
+  if (auto base = ReadObjectFile(basePath)) root = std::move(*base);
+  if (overridePath) {
+    if (auto overlay = ReadObjectFile(*overridePath)) {
+      MergeInto(root, *overlay);
+      Log::Info("settings: applied overrides from " + overridePath->string());
+    }
+  }
+  return Settings(std::move(root));
+}
+
+void Settings::MergeInto(nlohmann::json& base, const nlohmann::json& overlay) {
+  if (!base.is_object() || !overlay.is_object()) {
+    base = overlay;
+    return;
+  }
+  for (auto it = overlay.begin(); it != overlay.end(); ++it) {
+    auto existing = base.find(it.key());
+    if (existing != base.end() && existing->is_object() && it->is_object()) {
+      MergeInto(*existing, *it);
+    } else {
+      base[it.key()] = *it;
+    }
+  }
+}
+
+const nlohmann::json* Settings::Find(std::string_view path) const {
+  const nlohmann::json* node = &_root;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string key(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (!node->is_object()) return nullptr;
+    auto it = node->find(key);
+    if (it == node->end()) return nullptr;
+    node = &*it;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return node;
+}
+
+std::string Settings::GetString(std::string_view path, const std::string& defaultValue) const {
+  const nlohmann::json* value = Find(path);
+  if (!value) return defaultValue;
+  if (!value->is_string()) {
+    Log::Warning("settings: '" + std::string(path) + "' is not a text; using its default");
+    return defaultValue;
+  }
+  return value->get<std::string>();
+}
+
+double Settings::GetDouble(std::string_view path, double defaultValue) const {
+  const nlohmann::json* value = Find(path);
+  if (!value) return defaultValue;
+  if (!value->is_number()) {
+    Log::Warning("settings: '" + std::string(path) + "' is not a number; using its default");
+    return defaultValue;
+  }
+  return value->get<double>();
+}
+
+bool Settings::GetBool(std::string_view path, bool defaultValue) const {
+  const nlohmann::json* value = Find(path);
+  if (!value) return defaultValue;
+  if (!value->is_boolean()) {
+    Log::Warning("settings: '" + std::string(path) + "' is not a boolean; using its default");
+    return defaultValue;
+  }
+  return value->get<bool>();
+}
+
+std::vector<std::string> Settings::GetStringList(std::string_view path) const {
+  std::vector<std::string> result;
+  const nlohmann::json* value = Find(path);
+  if (!value) return result;
+  if (!value->is_array()) {
+    Log::Warning("settings: '" + std::string(path) + "' is not a list; using an empty list");
+    return result;
+  }
+  for (const auto& item : *value) {
+    if (item.is_string()) {
+      result.push_back(item.get<std::string>());
+    } else {
+      Log::Warning("settings: an entry of '" + std::string(path) + "' is not a text; skipped");
+    }
+  }
+  return result;
+}
+
+std::string Settings::StorePage(StorePlatform platform) const {
+  return GetString(Join("store_pages", PlatformKey(platform)));
+}
+
+std::string Settings::SupportEmail() const { return GetString("support_email"); }
+std::string Settings::TermsOfUseUrl() const { return GetString("terms_of_use_url"); }
+std::string Settings::PrivacyPolicyUrl() const { return GetString("privacy_policy_url"); }
+std::string Settings::SocialPageUrl() const { return GetString("social_page_url"); }
+std::vector<std::string> Settings::PromotedGamePages() const { return GetStringList("promoted_games"); }
+
+std::string Settings::AdUnitId(StorePlatform platform, AdUnitKind kind) const {
+  return GetString(Join(Join("ad_units", PlatformKey(platform)), AdUnitKey(kind)));
+}
+
+std::string Settings::MediationSdkKey() const { return GetString("mediation_sdk_key"); }
+
+std::string Settings::AttributionApiKey() const {
+  std::string key = GetString("attribution_api_key");
+  if (key.empty()) return key;
+  if (!IsValidAttributionKey(key)) {
+    Log::Error("settings: 'attribution_api_key' must be 32 capital letters and digits; attribution has no key");
+    return {};
+  }
+  return key;
+}
+
+std::string Settings::RemoteConfigUrl() const { return GetString("remote_config_url"); }
+
+AdSimulationSettings Settings::AdSimulation() const {
+  const AdSimulationSettings defaults;
+  AdSimulationSettings result;
+  result.fillRate = std::clamp(GetDouble("ad_simulation/fill_rate", defaults.fillRate), 0.0, 1.0);
+  result.latencySeconds = std::max(0.0, GetDouble("ad_simulation/latency_seconds", defaults.latencySeconds));
+  result.failureRate = std::clamp(GetDouble("ad_simulation/failure_rate", defaults.failureRate), 0.0, 1.0);
+  return result;
+}
+
+bool Settings::IsValidAttributionKey(std::string_view key) {
+  if (key.size() != 32) return false;
+  return std::all_of(key.begin(), key.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+}  // namespace dm

@@ -1,0 +1,108 @@
+// The JSON Lines files of the three analytics services hold exactly the events sent.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/services/analytics_services.h"
+#include "support/temp_dir.h"
+
+namespace dm {
+namespace {
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A clock that ticks a quarter second per read, so every line's time is known.
+AnalyticsClock TickingClock() {
+  auto now = std::make_shared<double>(1700000000.0);
+  return [now] {
+    const double t = *now;
+    *now += 0.25;
+    return t;
+  };
+}
+
+TEST(AnalyticsServicesTest, EventLinesKeepParameterOrderAndTextValues) {
+  test::TempDir dir;
+  {
+    JsonlEventAnalytics events(dir.Path(), TickingClock());
+    events.LogEvent(EventAnalyticsService::kEventLevelEnd,
+                    {{"stage_name", "Stage \"7\""}, {"level", "5"}, {"stage_id", "7"}});
+    events.LogEvent("level_5");
+  }
+  EXPECT_EQ(ReadLines(dir / "analytics/events.jsonl"),
+            (std::vector<std::string>{
+                R"({"t":1700000000.0,"event":"level_end","params":{"stage_name":"Stage \"7\"","level":"5","stage_id":"7"}})",
+                R"({"t":1700000000.25,"event":"level_5","params":{}})",
+            }));
+}
+
+TEST(AnalyticsServicesTest, LinesAreOnDiskAsSoonAsTheyAreSent) {
+  test::TempDir dir;
+  JsonlEventAnalytics events(dir.Path(), TickingClock());
+  events.LogEvent("first");
+  EXPECT_EQ(ReadLines(dir / "analytics/events.jsonl").size(), 1u);
+  events.LogEvent("second");
+  EXPECT_EQ(ReadLines(dir / "analytics/events.jsonl").size(), 2u);
+}
+
+TEST(AnalyticsServicesTest, ProgressionEventsNeedInitialisation) {
+  test::TempDir dir;
+  {
+    JsonlProgressionAnalytics progression(dir.Path(), TickingClock());
+    progression.AddProgressionEvent(ProgressionStatus::Complete, "Level_0001", "Level_Progress");  // dropped
+    progression.Initialize();
+    progression.AddProgressionEvent(ProgressionStatus::Complete, "Level_0007", "Level_Progress");
+    progression.AddAdEvent(AdAction::Show, AdType::Interstitial, "sim", "", 30);
+  }
+  EXPECT_EQ(ReadLines(dir / "analytics/progression.jsonl"),
+            (std::vector<std::string>{
+                R"({"t":1700000000.0,"event":"initialize","params":{}})",
+                R"({"t":1700000000.25,"event":"progression","params":{"status":"complete","progression01":"Level_0007","progression02":"Level_Progress"}})",
+                R"({"t":1700000000.5,"event":"ad","params":{"action":"show","ad_type":"interstitial","network":"sim","placement":"","duration":30}})",
+            }));
+}
+
+TEST(AnalyticsServicesTest, AttributionInstancesPerKeyAndNoKeyInTheFile) {
+  test::TempDir dir;
+  const std::string key = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+  {
+    JsonlAttributionProvider provider(dir.Path(), TickingClock());
+    AttributionService& first = provider.GetInstance(key);
+    EXPECT_EQ(&first, &provider.GetInstance(key));
+    EXPECT_NE(&first, &provider.GetInstance("ZYXWVUTSRQPONMLKJIHGFEDCBA543210"));
+    first.Connect();
+    first.SendEvent("Reach_200");
+  }
+  const auto lines = ReadLines(dir / "analytics/attribution.jsonl");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       R"({"t":1700000000.0,"event":"connect","params":{"instance":1}})",
+                       R"({"t":1700000000.25,"event":"custom_event","params":{"instance":1,"name":"Reach_200"}})",
+                   }));
+  for (const auto& line : lines) EXPECT_EQ(line.find("ABCDEFGH"), std::string::npos);
+}
+
+TEST(AnalyticsServicesTest, EachServiceHasItsOwnFileAndAppendsAcrossRuns) {
+  test::TempDir dir;
+  for (int run = 0; run < 2; ++run) {
+    JsonlEventAnalytics events(dir.Path(), TickingClock());
+    events.LogEvent("run");
+  }
+  EXPECT_EQ(ReadLines(dir / "analytics/events.jsonl").size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "analytics/progression.jsonl"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "analytics/attribution.jsonl"));
+}
+
+TEST(AnalyticsServicesTest, InvalidTextIsReplacedInsteadOfThrown) {
+  test::TempDir dir;
+  JsonlEventAnalytics events(dir.Path(), TickingClock());
+  EXPECT_NO_THROW(events.LogEvent("bad", {{"stage_name", std::string("\xff\xfe")}}));
+  EXPECT_EQ(ReadLines(dir / "analytics/events.jsonl").size(), 1u);
+}
+
+}  // namespace
+}  // namespace dm
