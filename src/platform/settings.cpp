@@ -165,7 +165,15 @@ std::string Settings::AdUnitId(StorePlatform platform, AdUnitKind kind) const {
   return GetString(Join(Join("ad_units", PlatformKey(platform)), AdUnitKey(kind)));
 }
 
-std::string Settings::MediationSdkKey() const { return GetString("mediation_sdk_key"); }
+std::string Settings::MediationSdkKey() const {
+  std::string key = GetString("mediation_sdk_key");
+  if (key.empty()) return key;
+  if (!IsValidMediationSdkKey(key)) {
+    Log::Error("settings: 'mediation_sdk_key' must be 86 letters, digits and underscores; the ad network has no key");
+    return {};
+  }
+  return key;
+}
 
 std::string Settings::AttributionApiKey() const {
   std::string key = GetString("attribution_api_key");
@@ -192,6 +200,13 @@ bool Settings::IsValidAttributionKey(std::string_view key) {
   if (key.size() != 32) return false;
   return std::all_of(key.begin(), key.end(),
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+bool Settings::IsValidMediationSdkKey(std::string_view key) {
+  if (key.size() != 86) return false;
+  return std::all_of(key.begin(), key.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
 }
 
 }  // namespace dm

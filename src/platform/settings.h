@@ -46,6 +46,7 @@ class Settings {
   std::string SocialPageUrl() const;
   std::vector<std::string> PromotedGamePages() const;
   std::string AdUnitId(StorePlatform platform, AdUnitKind kind) const;
+  // Empty unless the stored value is exactly 86 letters, digits and underscores.
   std::string MediationSdkKey() const;
   // Empty unless the stored value is exactly 32 capital letters and digits.
   std::string AttributionApiKey() const;
@@ -62,6 +63,7 @@ class Settings {
   const nlohmann::json& Raw() const { return _root; }
 
   static bool IsValidAttributionKey(std::string_view key);
+  static bool IsValidMediationSdkKey(std::string_view key);
 
  private:
   const nlohmann::json* Find(std::string_view path) const;

@@ -41,7 +41,7 @@ TEST(SettingsTest, ShippedFileLoadsWithoutErrorsAndHasEveryValue) {
       EXPECT_FALSE(s.AdUnitId(platform, kind).empty());
     }
   }
-  EXPECT_FALSE(s.MediationSdkKey().empty());
+  EXPECT_TRUE(Settings::IsValidMediationSdkKey(s.MediationSdkKey()));
   EXPECT_TRUE(Settings::IsValidAttributionKey(s.AttributionApiKey()));
   EXPECT_EQ(s.RemoteConfigUrl(), "");
   EXPECT_FALSE(log.Contains("settings:"));
@@ -103,7 +103,7 @@ TEST(SettingsTest, MissingOrMalformedFilesFallBackWithAnError) {
 TEST(SettingsTest, WrongTypesReadAsDefaultsAndNeverLogTheValue) {
   const Settings s(nlohmann::json::parse(R"({
     "support_email": 42,
-    "mediation_sdk_key": ["SDK-SECRET-IN-A-LIST"],
+    "mediation_sdk_key": "SDK-SECRET-WITH-DASHES",
     "attribution_api_key": "short-SECRET-key",
     "promoted_games": "https://not-a-list.example.com",
     "ad_simulation": {"fill_rate": "high", "latency_seconds": -3, "failure_rate": 7}
@@ -122,7 +122,13 @@ TEST(SettingsTest, WrongTypesReadAsDefaultsAndNeverLogTheValue) {
   EXPECT_FALSE(log.Contains("SECRET"));
 }
 
-TEST(SettingsTest, AttributionKeyFormat) {
+TEST(SettingsTest, KeyFormats) {
+  const std::string sdk(86, 'a');
+  EXPECT_TRUE(Settings::IsValidMediationSdkKey(sdk));
+  EXPECT_TRUE(Settings::IsValidMediationSdkKey("Ab_9" + std::string(82, 'x')));
+  EXPECT_FALSE(Settings::IsValidMediationSdkKey(sdk.substr(1)));
+  EXPECT_FALSE(Settings::IsValidMediationSdkKey(sdk + "a"));
+  EXPECT_FALSE(Settings::IsValidMediationSdkKey("-" + sdk.substr(1)));
   EXPECT_TRUE(Settings::IsValidAttributionKey("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"));
   EXPECT_FALSE(Settings::IsValidAttributionKey("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"));    // 31
   EXPECT_FALSE(Settings::IsValidAttributionKey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"));  // 33
