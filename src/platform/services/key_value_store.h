@@ -32,6 +32,9 @@ class KeyValueStore {
 class Prefs {
  public:
   static KeyValueStore& Store();
+  // The installed store itself (empty when none is set), so a test fixture can restore it later.
+  static std::shared_ptr<KeyValueStore> StorePtr();
+  // Installs the store; an empty pointer removes it.
   static void SetStore(std::shared_ptr<KeyValueStore> store);
   static bool HasStore();
 };
