@@ -1,0 +1,110 @@
+// Parsing of headless scripts; every malformed line is reported with its number.
+#include "platform/script/headless_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace dm {
+namespace {
+
+using nlohmann::json;
+
+std::optional<ScriptAction> ReadAction(const json& j, std::string& error) {
+  if (j.contains("tap") && j["tap"].is_string()) return ScriptTap{j["tap"].get<std::string>()};
+  if (j.contains("tap_text") && j["tap_text"].is_string()) return ScriptTapText{j["tap_text"].get<std::string>()};
+  if (j.contains("stroke")) {
+    const json& s = j["stroke"];
+    if (s.is_string() && s.get<std::string>() == "answer") return ScriptStroke{true, {}};
+    if (s.is_array() && !s.empty()) {
+      ScriptStroke stroke;
+      for (const json& p : s) {
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+          error = "stroke points must be [x, y] number pairs";
+          return std::nullopt;
+        }
+        const float x = p[0].get<float>(), y = p[1].get<float>();
+        if (!std::isfinite(x) || !std::isfinite(y) || x < 0 || x > 1 || y < 0 || y > 1) {
+          error = "stroke points must lie in 0..1";
+          return std::nullopt;
+        }
+        stroke.points.push_back({x, y});
+      }
+      return stroke;
+    }
+    error = "stroke must be \"answer\" or a list of points";
+    return std::nullopt;
+  }
+  if (j.contains("pause") && j["pause"].is_boolean()) return ScriptPause{j["pause"].get<bool>()};
+  if (j.contains("screenshot") && j["screenshot"].is_string()) return ScriptScreenshot{j["screenshot"].get<std::string>()};
+  if (j.contains("dump") && j["dump"].is_string()) return ScriptDump{j["dump"].get<std::string>()};
+  if (j.contains("quit")) return ScriptQuit{};
+  error = "no known action (tap, tap_text, stroke, pause, screenshot, dump, quit)";
+  return std::nullopt;
+}
+
+}  // namespace
+
+HeadlessScript HeadlessScript::Parse(const std::string& text) {
+  HeadlessScript script;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const std::string where = "script line " + std::to_string(number) + ": ";
+    json j;
+    try {
+      j = json::parse(line);
+    } catch (const std::exception&) {
+      script.errors.push_back(where + "not valid JSON");
+      continue;
+    }
+    if (!j.is_object() || !j.contains("at") || !j["at"].is_number() || j["at"].get<double>() < 0) {
+      script.errors.push_back(where + "needs a non-negative number \"at\"");
+      continue;
+    }
+    std::string error;
+    auto action = ReadAction(j, error);
+    if (!action) {
+      script.errors.push_back(where + error);
+      continue;
+    }
+    script.steps.push_back({j["at"].get<double>(), std::move(*action), number, line});
+  }
+  std::stable_sort(script.steps.begin(), script.steps.end(),
+                   [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+  return script;
+}
+
+HeadlessScript HeadlessScript::Load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    HeadlessScript script;
+    script.errors.push_back("cannot read script " + path);
+    return script;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str());
+}
+
+std::string Describe(const ScriptAction& action) {
+  struct Visitor {
+    std::string operator()(const ScriptTap& a) const { return "tap " + a.name; }
+    std::string operator()(const ScriptTapText& a) const { return "tap_text \"" + a.text + "\""; }
+    std::string operator()(const ScriptStroke& a) const {
+      return a.answer ? std::string("stroke answer") : "stroke of " + std::to_string(a.points.size()) + " points";
+    }
+    std::string operator()(const ScriptPause& a) const { return a.paused ? "pause" : "resume"; }
+    std::string operator()(const ScriptScreenshot& a) const { return "screenshot " + a.path; }
+    std::string operator()(const ScriptDump& a) const { return "dump " + a.path; }
+    std::string operator()(const ScriptQuit&) const { return "quit"; }
+  };
+  return std::visit(Visitor{}, action);
+}
+
+}  // namespace dm
