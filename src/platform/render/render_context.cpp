@@ -1,0 +1,505 @@
+// Cairo implementation of the drawing calls, clip stack and picture/text resolution.
+#include "platform/render/render_context.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/log.h"
+#include "platform/render/pixel_format.h"
+
+namespace dm {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr float kUvEpsilon = 1e-4f;
+
+bool Finite(const Rect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+bool IsWhite(const Color& c) { return ToByte(c.r) == 255 && ToByte(c.g) == 255 && ToByte(c.b) == 255; }
+
+// The sprite's own sub-rectangle with the draw's uv rectangle applied inside it.
+Rect Compose(const Rect& outer, const Rect& inner) {
+  return {outer.x + inner.x * outer.w, outer.y + inner.y * outer.h, inner.w * outer.w, inner.h * outer.h};
+}
+
+bool NeedsRepeat(const Rect& uv) {
+  return uv.x < -kUvEpsilon || uv.y < -kUvEpsilon || uv.XMax() > 1 + kUvEpsilon || uv.YMax() > 1 + kUvEpsilon;
+}
+
+// Texture ids and generations folded into one key, in a range raster ids never reach.
+std::uint64_t TextureTintKey(const Texture& t) {
+  return (1ull << 63) | ((t.Id() & 0x7FFFFFull) << 40) | (t.Generation() & 0xFFFFFFFFFFull);
+}
+
+}  // namespace
+
+RenderContext::RenderContext(Framebuffer& target, ImageCache& images, TextLayoutCache& text)
+    : _target(target),
+      _images(images),
+      _text(text),
+      _cr(cairo_create(target.Surface())),
+      _flip(1, 0, 0, -1, 0, float(target.Height())),
+      _deviceBounds(0, 0, float(target.Width()), float(target.Height())) {
+  _transforms.reserve(32);
+  _transforms.push_back(Affine2D::Identity());
+  _layers.reserve(16);
+  // Slightly coarser curve flattening than Cairo's default: invisible, and cheaper arcs.
+  cairo_set_tolerance(_cr, 0.2);
+}
+
+RenderContext::~RenderContext() {
+  while (!_layers.empty()) PopLayer(_layers.back().kind);
+  const cairo_status_t status = cairo_status(_cr);
+  if (status != CAIRO_STATUS_SUCCESS) Log::Error(std::string("Render error: ") + cairo_status_to_string(status));
+  cairo_destroy(_cr);
+  _target.MarkDirty();
+}
+
+// ---------------------------------------------------------------------------- transforms
+
+void RenderContext::PushTransform(const Affine2D& local) { _transforms.push_back(_transforms.back() * local); }
+
+void RenderContext::PopTransform() {
+  if (_transforms.size() <= 1) {
+    Log::Error("RenderContext: PopTransform without a matching PushTransform");
+    return;
+  }
+  _transforms.pop_back();
+}
+
+void RenderContext::ApplyMatrix(const Affine2D& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  cairo_set_matrix(_cr, &cm);
+}
+
+Rect RenderContext::DeviceBounds(const Rect& rect) const { return TransformBounds(DeviceMatrix(), rect); }
+
+bool RenderContext::Cull(const Rect& rect) {
+  // A singular transform would put Cairo into a sticky error state; such an element is invisible.
+  if (rect.IsEmpty() || !Finite(rect) || !DeviceMatrix().IsInvertible()) {
+    ++_stats.culled;
+    return true;
+  }
+  const Rect clip = _layers.empty() ? _deviceBounds : _layers.back().bounds;
+  if (clip.IsEmpty() || !DeviceBounds(rect).Overlaps(clip)) {
+    ++_stats.culled;
+    return true;
+  }
+  ++_stats.draws;
+  return false;
+}
+
+bool RenderContext::IsVisible(const Rect& rect) const {
+  if (rect.IsEmpty() || !Finite(rect) || !DeviceMatrix().IsInvertible()) return false;
+  const Rect clip = _layers.empty() ? _deviceBounds : _layers.back().bounds;
+  return !clip.IsEmpty() && DeviceBounds(rect).Overlaps(clip);
+}
+
+Rect RenderContext::ClipBounds() const {
+  const Rect d = _layers.empty() ? _deviceBounds : _layers.back().bounds;
+  return {d.x, float(_target.Height()) - d.YMax(), d.w, d.h};
+}
+
+// ---------------------------------------------------------------------------- clips, layers
+
+void RenderContext::PushClip(const Rect& rect) {
+  Layer layer{Layer::Kind::Clip, {}, 1.0f, false};
+  const Rect parent = _layers.empty() ? _deviceBounds : _layers.back().bounds;
+  if (!rect.IsEmpty() && Finite(rect) && DeviceMatrix().IsInvertible() && !parent.IsEmpty()) {
+    layer.bounds = parent.Intersect(DeviceBounds(rect));
+  }
+  if (!layer.bounds.IsEmpty()) {
+    cairo_save(_cr);
+    ApplyMatrix(DeviceMatrix());
+    cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
+    cairo_clip(_cr);
+    layer.saved = true;
+  }
+  _layers.push_back(layer);
+}
+
+void RenderContext::PopClip() { PopLayer(Layer::Kind::Clip); }
+
+void RenderContext::PushOpacity(float alpha) {
+  const float a = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
+  Layer layer{Layer::Kind::Opacity, _layers.empty() ? _deviceBounds : _layers.back().bounds, a, false};
+  if (a <= 0.0f) {
+    layer.bounds = {};  // nothing inside can show: every draw is culled, no group is made
+  } else if (a < 1.0f && !layer.bounds.IsEmpty()) {
+    cairo_push_group(_cr);
+    layer.saved = true;
+  }
+  _layers.push_back(layer);
+}
+
+void RenderContext::PopOpacity() { PopLayer(Layer::Kind::Opacity); }
+
+void RenderContext::PopLayer(Layer::Kind kind) {
+  if (_layers.empty()) {
+    Log::Error(kind == Layer::Kind::Clip ? "RenderContext: PopClip without a matching PushClip"
+                                         : "RenderContext: PopOpacity without a matching PushOpacity");
+    return;
+  }
+  const Layer top = _layers.back();
+  if (top.kind != kind) Log::Error("RenderContext: clip and opacity pushes popped out of order");
+  _layers.pop_back();
+  if (!top.saved) return;
+  if (top.kind == Layer::Kind::Clip) {
+    cairo_restore(_cr);
+  } else {
+    cairo_pop_group_to_source(_cr);
+    cairo_paint_with_alpha(_cr, top.alpha);
+  }
+}
+
+// ---------------------------------------------------------------------------- shapes
+
+void RenderContext::Solid(const Color& c) { cairo_set_source_rgba(_cr, c.r, c.g, c.b, c.a); }
+
+void RenderContext::FillCurrent(const Color& color) {
+  Solid(color);
+  cairo_fill(_cr);
+}
+
+void RenderContext::FillRect(const Rect& rect, const Color& color) {
+  if (color.a <= 0.0f || Cull(rect)) return;
+  ApplyMatrix(DeviceMatrix());
+  cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
+  FillCurrent(color);
+}
+
+void RenderContext::StrokeRect(const Rect& rect, float width, const Color& color) {
+  if (color.a <= 0.0f || !(width > 0.0f) || Cull(rect.Inset(-width / 2))) return;
+  ApplyMatrix(DeviceMatrix());
+  cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
+  Solid(color);
+  cairo_set_line_width(_cr, width);
+  cairo_set_line_join(_cr, CAIRO_LINE_JOIN_MITER);
+  cairo_stroke(_cr);
+}
+
+void RenderContext::RoundedRectPath(const Rect& r, float radius) {
+  const double rad = std::clamp(double(radius), 0.0, std::min(r.w, r.h) / 2.0);
+  if (rad <= 0.0) {
+    cairo_rectangle(_cr, r.x, r.y, r.w, r.h);
+    return;
+  }
+  const double x0 = r.x, y0 = r.y, x1 = r.XMax(), y1 = r.YMax();
+  cairo_new_sub_path(_cr);
+  cairo_arc(_cr, x1 - rad, y0 + rad, rad, -kPi / 2, 0);
+  cairo_arc(_cr, x1 - rad, y1 - rad, rad, 0, kPi / 2);
+  cairo_arc(_cr, x0 + rad, y1 - rad, rad, kPi / 2, kPi);
+  cairo_arc(_cr, x0 + rad, y0 + rad, rad, kPi, 3 * kPi / 2);
+  cairo_close_path(_cr);
+}
+
+void RenderContext::FillRoundedRect(const Rect& rect, float radius, const Color& color) {
+  if (color.a <= 0.0f || Cull(rect)) return;
+  ApplyMatrix(DeviceMatrix());
+  RoundedRectPath(rect, radius);
+  FillCurrent(color);
+}
+
+void RenderContext::StrokeRoundedRect(const Rect& rect, float radius, float width, const Color& color) {
+  if (color.a <= 0.0f || !(width > 0.0f) || Cull(rect.Inset(-width / 2))) return;
+  ApplyMatrix(DeviceMatrix());
+  RoundedRectPath(rect, radius);
+  Solid(color);
+  cairo_set_line_width(_cr, width);
+  cairo_stroke(_cr);
+}
+
+void RenderContext::FillEllipse(const Rect& rect, const Color& color) {
+  if (color.a <= 0.0f || Cull(rect)) return;
+  ApplyMatrix(DeviceMatrix() * Affine2D::Translation(rect.Center()) * Affine2D::Scaling(rect.w / 2, rect.h / 2));
+  cairo_new_sub_path(_cr);
+  cairo_arc(_cr, 0, 0, 1, 0, 2 * kPi);
+  FillCurrent(color);
+}
+
+void RenderContext::StrokeEllipse(const Rect& rect, float width, const Color& color) {
+  if (color.a <= 0.0f || !(width > 0.0f) || Cull(rect.Inset(-width / 2))) return;
+  ApplyMatrix(DeviceMatrix() * Affine2D::Translation(rect.Center()) * Affine2D::Scaling(rect.w / 2, rect.h / 2));
+  cairo_new_sub_path(_cr);
+  cairo_arc(_cr, 0, 0, 1, 0, 2 * kPi);
+  // The line width is read in the space current at stroke time: the unscaled local space.
+  ApplyMatrix(DeviceMatrix());
+  Solid(color);
+  cairo_set_line_width(_cr, width);
+  cairo_stroke(_cr);
+}
+
+void RenderContext::FillCircle(Vec2 center, float radius, const Color& color) {
+  if (!(radius > 0.0f)) return;
+  FillEllipse(Rect::FromCenter(center, {2 * radius, 2 * radius}), color);
+}
+
+void RenderContext::DrawPolyline(std::span<const Vec2> points, float width, const Color& startColor,
+                                 const Color& endColor, bool roundCaps) {
+  if (points.size() < 2 || !(width > 0.0f) || (startColor.a <= 0.0f && endColor.a <= 0.0f)) return;
+  Vec2 lo = points[0], hi = points[0];
+  for (const Vec2& p : points) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  const float half = width / 2;
+  if (Cull(Rect::FromMinMax(lo - Vec2{half, half}, hi + Vec2{half, half}))) return;
+  ApplyMatrix(DeviceMatrix());
+  cairo_set_line_width(_cr, width);
+  cairo_set_line_join(_cr, CAIRO_LINE_JOIN_ROUND);
+
+  // Cumulative length decides where along the gradient each point sits.
+  _scratch.resize(points.size());
+  _scratch[0] = 0.0f;
+  for (std::size_t i = 1; i < points.size(); ++i) _scratch[i] = _scratch[i - 1] + Vec2::Distance(points[i - 1], points[i]);
+  const float total = _scratch.back();
+
+  if (startColor == endColor || total <= 0.0f) {
+    // One path: no overlaps, so translucent lines stay even.
+    cairo_set_line_cap(_cr, roundCaps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_move_to(_cr, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(_cr, points[i].x, points[i].y);
+    Solid(startColor);
+    cairo_stroke(_cr);
+    return;
+  }
+
+  // Segments with butt ends, each with its own piece of the gradient; discs cover the joints.
+  cairo_set_line_cap(_cr, CAIRO_LINE_CAP_BUTT);
+  const auto colorAt = [&](std::size_t i) { return Color::Lerp(startColor, endColor, _scratch[i] / total); };
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const Vec2 p0 = points[i - 1], p1 = points[i];
+    if (_scratch[i] == _scratch[i - 1]) continue;
+    const Color c0 = colorAt(i - 1), c1 = colorAt(i);
+    cairo_move_to(_cr, p0.x, p0.y);
+    cairo_line_to(_cr, p1.x, p1.y);
+    if (c0.Near(c1, 0.5f / 255.0f)) {
+      Solid(Color::Lerp(c0, c1, 0.5f));
+      cairo_stroke(_cr);
+    } else {
+      cairo_pattern_t* gradient = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);
+      cairo_pattern_add_color_stop_rgba(gradient, 0, c0.r, c0.g, c0.b, c0.a);
+      cairo_pattern_add_color_stop_rgba(gradient, 1, c1.r, c1.g, c1.b, c1.a);
+      cairo_set_source(_cr, gradient);
+      cairo_stroke(_cr);
+      cairo_pattern_destroy(gradient);
+    }
+  }
+  const std::size_t first = roundCaps ? 0 : 1;
+  const std::size_t last = roundCaps ? points.size() : points.size() - 1;
+  for (std::size_t i = first; i < last; ++i) {
+    cairo_new_sub_path(_cr);
+    cairo_arc(_cr, points[i].x, points[i].y, half, 0, 2 * kPi);
+    FillCurrent(colorAt(i));
+  }
+}
+
+// ---------------------------------------------------------------------------- pictures
+
+bool RenderContext::ResolveTexture(const Texture& texture, const Color& tint, Source& out) {
+  if (texture.Width() <= 0 || texture.Height() <= 0) return false;
+  if (IsWhite(tint)) {
+    out.surface = texture.Surface();
+  } else {
+    const Raster tinted = _images.Tinted(texture.Surface(), TextureTintKey(texture), tint);
+    out.hold = tinted.surface;
+    out.surface = tinted.surface.Get();
+  }
+  out.width = texture.Width();
+  out.height = texture.Height();
+  return out.surface != nullptr;
+}
+
+bool RenderContext::Resolve(const Sprite& sprite, const Rect& rect, const Rect& uv, const Color& tint, Source& out) {
+  if (sprite.texture) return ResolveTexture(*sprite.texture, tint, out);
+  if (!sprite.image) return false;
+  // Rasterise the whole picture at the size that maps its selected part 1:1 onto the device.
+  const Affine2D m = DeviceMatrix();
+  const float uw = std::max(std::fabs(uv.w), 1e-4f), uh = std::max(std::fabs(uv.h), 1e-4f);
+  const double devW = double(m.ScaleX()) * std::fabs(rect.w) / uw;
+  const double devH = double(m.ScaleY()) * std::fabs(rect.h) / uh;
+  const int w = int(std::clamp(std::lround(devW), 1l, 8192l));
+  const int h = int(std::clamp(std::lround(devH), 1l, 8192l));
+  Raster raster = sprite.image->RasterAt(w, h);
+  if (!IsWhite(tint)) raster = _images.Tinted(raster.surface.Get(), raster.id, tint);
+  out.hold = raster.surface;
+  out.surface = raster.surface.Get();
+  out.width = raster.width;
+  out.height = raster.height;
+  return out.surface != nullptr;
+}
+
+cairo_pattern_t* RenderContext::MakePattern(const Source& src, const Rect& rect, const Rect& uv) const {
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface);
+  // Local (y-up) point → source pixel (top row first), through the uv rectangle.
+  const double W = src.width, H = src.height;
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, W * uv.w / rect.w, 0, 0, -H * uv.h / rect.h, W * (uv.x - uv.w * rect.x / rect.w),
+                    H * (1.0 - uv.y + uv.h * rect.y / rect.h));
+  cairo_pattern_set_matrix(pattern, &m);
+  cairo_pattern_set_extend(pattern, NeedsRepeat(uv) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+  return pattern;
+}
+
+void RenderContext::PaintPattern(cairo_pattern_t* pattern, const Rect& rect, float alpha) {
+  cairo_set_source(_cr, pattern);
+  if (alpha >= 1.0f) {
+    cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
+    cairo_fill(_cr);
+  } else {
+    cairo_save(_cr);
+    cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
+    cairo_clip(_cr);
+    cairo_paint_with_alpha(_cr, alpha);
+    cairo_restore(_cr);
+  }
+  cairo_pattern_destroy(pattern);
+}
+
+void RenderContext::DrawSprite(const Sprite& sprite, const Rect& rect, const Color& tint, const Rect& uvRect) {
+  if (sprite.IsEmpty()) {
+    FillRect(rect, tint);
+    return;
+  }
+  if (tint.a <= 0.0f || uvRect.w == 0.0f || uvRect.h == 0.0f || Cull(rect)) return;
+  const Rect uv = Compose(sprite.rect, uvRect);
+  Source src;
+  if (!Resolve(sprite, rect, uv, tint, src)) return;
+  ApplyMatrix(DeviceMatrix());
+  PaintPattern(MakePattern(src, rect, uv), rect, std::min(tint.a, 1.0f));
+}
+
+void RenderContext::DrawTexture(const Texture& texture, const Rect& rect, const Color& tint, const Rect& uvRect) {
+  if (tint.a <= 0.0f || uvRect.w == 0.0f || uvRect.h == 0.0f || Cull(rect)) return;
+  Source src;
+  if (!ResolveTexture(texture, tint, src)) return;
+  ApplyMatrix(DeviceMatrix());
+  PaintPattern(MakePattern(src, rect, uvRect), rect, std::min(tint.a, 1.0f));
+}
+
+void RenderContext::MaskInRect(cairo_pattern_t* mask, const Rect& rect) {
+  // Padded mask clipped to the rectangle: a stretched mask keeps crisp outer edges instead of
+  // fading out over half a texel.
+  cairo_save(_cr);
+  cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
+  cairo_clip(_cr);
+  cairo_mask(_cr, mask);
+  cairo_restore(_cr);
+  cairo_pattern_destroy(mask);
+}
+
+void RenderContext::DrawMasked(const Texture& mask, const Rect& rect, const Color& color) {
+  if (color.a <= 0.0f || mask.Width() <= 0 || mask.Height() <= 0 || Cull(rect)) return;
+  ApplyMatrix(DeviceMatrix());
+  const Source m{mask.Surface(), {}, mask.Width(), mask.Height()};
+  Solid(color);
+  MaskInRect(MakePattern(m, rect, {0, 0, 1, 1}), rect);
+}
+
+void RenderContext::DrawMasked(const Texture& mask, const Sprite& sprite, const Rect& rect, const Color& tint) {
+  if (sprite.IsEmpty()) {
+    DrawMasked(mask, rect, tint);
+    return;
+  }
+  if (tint.a <= 0.0f || mask.Width() <= 0 || mask.Height() <= 0 || Cull(rect)) return;
+  Source src;
+  if (!Resolve(sprite, rect, sprite.rect, tint, src)) return;
+  ApplyMatrix(DeviceMatrix());
+  const Source m{mask.Surface(), {}, mask.Width(), mask.Height()};
+  cairo_pattern_t* source = MakePattern(src, rect, sprite.rect);
+  if (tint.a < 1.0f) cairo_push_group(_cr);
+  cairo_set_source(_cr, source);
+  cairo_pattern_destroy(source);  // the context holds its own reference
+  MaskInRect(MakePattern(m, rect, {0, 0, 1, 1}), rect);
+  if (tint.a < 1.0f) {
+    cairo_pop_group_to_source(_cr);
+    cairo_paint_with_alpha(_cr, tint.a);
+  }
+}
+
+void RenderContext::DrawSpriteWithOutline(const Sprite& sprite, const Rect& rect, const Outline& outline,
+                                          const Color& tint, const Rect& uvRect) {
+  const float alpha = outline.color.a * tint.a;
+  if (alpha > 0.0f && !sprite.IsEmpty() && uvRect.w != 0.0f && uvRect.h != 0.0f) {
+    const Rect uv = Compose(sprite.rect, uvRect);
+    const Vec2 d = outline.distance;
+    const Vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+    const Color color = outline.color.WithAlpha(alpha);
+    for (const Vec2& o : offsets) {
+      // The picture's alpha is the mask; the outline colour fills its silhouette.
+      ScopedTransform shift(*this, Affine2D::Translation(o));
+      if (Cull(rect)) continue;
+      Source src;
+      if (!Resolve(sprite, rect, uv, Color::White(), src)) continue;
+      ApplyMatrix(DeviceMatrix());
+      Solid(color);
+      MaskInRect(MakePattern(src, rect, uv), rect);
+    }
+  } else if (sprite.IsEmpty() && alpha > 0.0f) {
+    const Vec2 d = outline.distance;
+    const Vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+    for (const Vec2& o : offsets) FillRect(rect.Offset(o), outline.color.WithAlpha(alpha));
+  }
+  DrawSprite(sprite, rect, tint, uvRect);
+}
+
+// ---------------------------------------------------------------------------- text
+
+void RenderContext::DrawLayout(const TextLayout& layout, const Rect& rect, VerticalAlign valign,
+                               HorizontalAlign halign, bool wrapped, const Color& color, Vec2 offset) {
+  float y = 0.0f;  // from the rect's top edge, downwards
+  if (valign == VerticalAlign::Middle) y = (rect.h - layout.height) / 2;
+  if (valign == VerticalAlign::Bottom) y = rect.h - layout.height;
+  float x = 0.0f;
+  if (!wrapped) {
+    if (halign == HorizontalAlign::Center) x = (rect.w - layout.width) / 2;
+    if (halign == HorizontalAlign::Right) x = rect.w - layout.width;
+  }
+  const float blockW = wrapped ? rect.w : layout.width;
+  const Rect block{rect.x + x + offset.x, rect.YMax() - y - layout.height + offset.y, blockW, layout.height};
+  if (Cull(block)) return;
+  // Content space: origin at the rect's top-left, y down, so Pango's lines read upright.
+  ApplyMatrix(DeviceMatrix() * Affine2D::Translation(rect.x, rect.YMax()) * Affine2D::Scaling(1, -1));
+  Solid(color);
+  cairo_move_to(_cr, x + offset.x, y - offset.y);
+  pango_cairo_show_layout(_cr, layout.layout);
+  cairo_new_path(_cr);
+}
+
+void RenderContext::DrawText(const TextStyle& style, std::string_view text, const Rect& rect, TextAnchor anchor) {
+  DrawTextWithOutline(style, text, rect, anchor, Outline{Color::Clear(), {}});
+}
+
+void RenderContext::DrawTextWithOutline(const TextStyle& style, std::string_view text, const Rect& rect,
+                                        TextAnchor anchor, const Outline& outline) {
+  if (text.empty() || style.color.a <= 0.0f || !Finite(rect) || rect.w < 0.0f || rect.h < 0.0f) return;
+  const HorizontalAlign halign = HorizontalOf(anchor);
+  const VerticalAlign valign = VerticalOf(anchor);
+  const bool wrapped = style.wrap && rect.w > 0.0f;
+  const float size = style.minSize > 0.0f ? _text.FittedSize(style, text, rect.w, rect.h, halign) : style.size;
+  const TextLayout& layout = _text.Get(style, text, wrapped ? rect.w : 0.0f, halign, size);
+  const float outlineAlpha = outline.color.a * style.color.a;
+  if (outlineAlpha > 0.0f) {
+    const Vec2 d = outline.distance;
+    const Vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+    for (const Vec2& o : offsets)
+      DrawLayout(layout, rect, valign, halign, wrapped, outline.color.WithAlpha(outlineAlpha), o);
+  }
+  DrawLayout(layout, rect, valign, halign, wrapped, style.color, {});
+}
+
+Vec2 RenderContext::MeasureText(const TextStyle& style, std::string_view text, float maxWidth, TextAnchor anchor) {
+  if (text.empty()) return {};
+  return _text.Measure(style, text, maxWidth, HorizontalOf(anchor));
+}
+
+}  // namespace dm

@@ -1,0 +1,216 @@
+// Immediate-mode 2D drawing into a Framebuffer: transforms, rotated clips, shapes, sprites, text.
+//
+// ---------------------------------------------------------------------------------------------
+// The render layer at a glance (for widget and game code)
+// ---------------------------------------------------------------------------------------------
+// Value types (geometry.h): Vec2, Color (straight alpha, 0–1), Rect (x, y = lower-left corner,
+// w, h), Affine2D (A * B applies B first; Rotation in degrees, counter-clockwise positive).
+//
+// Coordinates. A RenderContext starts in SCREEN space: framebuffer pixels, origin at the
+// LOWER-left corner, y up, exactly like pointer positions from the backend. Every drawing
+// call takes its rectangle in the local space of the current transform. Pictures and text
+// are drawn upright inside their rectangle: the top of the image/text is at rect.YMax().
+// A canvas pushes its scale factor, each element pushes its local-to-parent transform:
+//
+//     RenderContext rc(framebuffer);                     // one per frame, cheap to make
+//     rc.PushTransform(Affine2D::Scaling(canvasScale, canvasScale));
+//     rc.PushTransform(Affine2D::TRS(position, rotationDeg, scale));
+//     rc.FillRoundedRect({-100, -40, 200, 80}, 24, Color::FromHex(0xFFD6E0));
+//     rc.DrawText(style, "Day 3", {-100, -40, 200, 80}, TextAnchor::MiddleCenter);
+//     rc.PopTransform();
+//     rc.PopTransform();
+//
+// Clips. PushClip(rect) clips everything until the matching PopClip to rect in the current
+// local space, so a rotated element's clip is a rotated rectangle; nested clips intersect.
+// IsVisible(rect) says whether anything of rect could show (use it to skip hidden list
+// items). PushOpacity/PopOpacity draw a subtree into a layer and blend it at one alpha.
+// Clip and opacity pushes must be popped in reverse order; transforms have their own stack.
+// Mismatched pops are logged and ignored; the destructor unwinds whatever is left open.
+//
+// Pictures. Sprite (sprite.h) = an SVG/PNG file (loaded once through ImageCache) or a
+// Texture, plus pivot and an optional 0–1 sub-rectangle. DrawSprite stretches the selected
+// part over rect; tint multiplies every pixel (alpha included); uv selects a part in 0–1
+// units (lower-left origin) and wraps outside 0–1, so scrolling uv.x tiles a stripe. Files
+// are rasterised once per device pixel size and reused while the size stays the same (a frame
+// never parses SVG); a sprite with no file and no texture fills rect with the tint. A missing
+// file logs one error line and shows a magenta checker.
+//
+// Textures (texture.h): CPU pixels with origin at the LOWER-left, SetPixels/Fill/… then
+// Apply(); draws show the pixels of the last Apply. ScreenCapture::Capture (screen_capture.h)
+// copies the framebuffer into a new, applied Texture (call it after the frame is drawn).
+// DrawMasked(mask, …) draws a colour or a sprite only where the mask texture has alpha.
+//
+// Text. TextStyle {family "DejaVu Sans" (Japanese falls back to "IPAexGothic"), size in local
+// units, color, bold, wrap, minSize for shrink-to-fit, lineSpacing}. DrawText lays text out
+// inside rect (wrapping at rect.w when style.wrap) and places it by the TextAnchor. Layouts
+// are cached by text + style + width, so unchanged labels cost no shaping. MeasureText gives
+// the logical size. DrawTextWithOutline/DrawSpriteWithOutline draw four offset copies in the
+// outline colour beneath the original (Outline.distance, like a UI outline effect).
+//
+// Lines. DrawPolyline(points, width, startColor, endColor, roundCaps): colour runs from
+// startColor at the first point to endColor at the last, by distance along the line.
+//
+// All of this is main-thread only. Nothing here throws.
+// ---------------------------------------------------------------------------------------------
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/framebuffer.h"
+#include "platform/render/geometry.h"
+#include "platform/render/image_cache.h"
+#include "platform/render/sprite.h"
+#include "platform/render/text_cache.h"
+#include "platform/render/texture.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
+
+namespace dm {
+
+// An outline drawn as four copies offset by (±distance.x, ±distance.y).
+struct Outline {
+  Color color{0, 0, 0, 0.5f};
+  Vec2 distance{1, -1};
+};
+
+class RenderContext {
+ public:
+  struct Stats {
+    int draws = 0;   // drawing calls that reached Cairo
+    int culled = 0;  // drawing calls skipped because they were outside the clip
+  };
+
+  explicit RenderContext(Framebuffer& target, ImageCache& images = ImageCache::Shared(),
+                         TextLayoutCache& text = TextLayoutCache::Shared());
+  ~RenderContext();
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+
+  Framebuffer& Target() { return _target; }
+  int Width() const { return _target.Width(); }
+  int Height() const { return _target.Height(); }
+  const Stats& GetStats() const { return _stats; }
+
+  // ---- transforms: current = current * local
+  void PushTransform(const Affine2D& local);
+  void PopTransform();
+  // Local space → screen space (y-up pixels).
+  const Affine2D& CurrentTransform() const { return _transforms.back(); }
+  int TransformDepth() const { return int(_transforms.size()) - 1; }
+
+  // ---- clips and layers
+  void PushClip(const Rect& rect);
+  void PopClip();
+  void PushOpacity(float alpha);
+  void PopOpacity();
+  int LayerDepth() const { return int(_layers.size()); }
+  // False when no pixel of rect (local space) can be visible under the current clips.
+  bool IsVisible(const Rect& rect) const;
+  // The current clip's bounding box in screen space (y-up).
+  Rect ClipBounds() const;
+
+  // ---- shapes
+  void FillRect(const Rect& rect, const Color& color);
+  void StrokeRect(const Rect& rect, float width, const Color& color);
+  void FillRoundedRect(const Rect& rect, float radius, const Color& color);
+  // The stroke is centred on the rectangle's edge.
+  void StrokeRoundedRect(const Rect& rect, float radius, float width, const Color& color);
+  void FillEllipse(const Rect& rect, const Color& color);
+  void StrokeEllipse(const Rect& rect, float width, const Color& color);
+  void FillCircle(Vec2 center, float radius, const Color& color);
+  // Needs at least two points. Joints are round; the two ends are round when roundCaps.
+  void DrawPolyline(std::span<const Vec2> points, float width, const Color& startColor,
+                    const Color& endColor, bool roundCaps = true);
+
+  // ---- pictures
+  void DrawSprite(const Sprite& sprite, const Rect& rect, const Color& tint = Color::White(),
+                  const Rect& uvRect = {0, 0, 1, 1});
+  void DrawTexture(const Texture& texture, const Rect& rect, const Color& tint = Color::White(),
+                   const Rect& uvRect = {0, 0, 1, 1});
+  // The texture, stretched over rect, is the mask: color shows where its alpha is set.
+  void DrawMasked(const Texture& mask, const Rect& rect, const Color& color);
+  void DrawMasked(const Texture& mask, const Sprite& sprite, const Rect& rect,
+                  const Color& tint = Color::White());
+  void DrawSpriteWithOutline(const Sprite& sprite, const Rect& rect, const Outline& outline,
+                             const Color& tint = Color::White(), const Rect& uvRect = {0, 0, 1, 1});
+
+  // ---- text
+  void DrawText(const TextStyle& style, std::string_view text, const Rect& rect,
+                TextAnchor anchor = TextAnchor::MiddleCenter);
+  void DrawTextWithOutline(const TextStyle& style, std::string_view text, const Rect& rect,
+                           TextAnchor anchor, const Outline& outline);
+  // Logical size in local units; maxWidth > 0 wraps there (when style.wrap).
+  Vec2 MeasureText(const TextStyle& style, std::string_view text, float maxWidth = 0.0f,
+                   TextAnchor anchor = TextAnchor::UpperLeft);
+
+ private:
+  struct Layer {
+    enum class Kind { Clip, Opacity } kind;
+    Rect bounds;         // device (top-down) clip bounding box while this layer is open
+    float alpha = 1.0f;  // opacity layers
+    bool saved = false;  // a Cairo save (clip) or group (opacity) is open for it
+  };
+  struct Source {
+    cairo_surface_t* surface = nullptr;
+    SurfaceRef hold;  // keeps a cached raster alive for the draw
+    int width = 0, height = 0;
+  };
+
+  Affine2D DeviceMatrix() const { return _flip * _transforms.back(); }
+  void ApplyMatrix(const Affine2D& m);
+  bool Cull(const Rect& rect);
+  Rect DeviceBounds(const Rect& rect) const;
+  void RoundedRectPath(const Rect& rect, float radius);
+  void Solid(const Color& color);
+  void FillCurrent(const Color& color);
+  // Resolves the sprite (file raster at device size, or texture) with tint rgb applied.
+  bool Resolve(const Sprite& sprite, const Rect& rect, const Rect& uv, const Color& tint, Source& out);
+  bool ResolveTexture(const Texture& texture, const Color& tint, Source& out);
+  cairo_pattern_t* MakePattern(const Source& src, const Rect& rect, const Rect& uv) const;
+  // Both take ownership of the pattern.
+  void PaintPattern(cairo_pattern_t* pattern, const Rect& rect, float alpha);
+  void MaskInRect(cairo_pattern_t* mask, const Rect& rect);
+  void DrawLayout(const TextLayout& layout, const Rect& rect, VerticalAlign valign, HorizontalAlign halign,
+                  bool wrapped, const Color& color, Vec2 offset);
+  void PopLayer(Layer::Kind kind);
+
+  Framebuffer& _target;
+  ImageCache& _images;
+  TextLayoutCache& _text;
+  cairo_t* _cr = nullptr;
+  Affine2D _flip;
+  std::vector<Affine2D> _transforms;
+  std::vector<Layer> _layers;
+  std::vector<float> _scratch;  // polyline lengths, reused between calls
+  Rect _deviceBounds;           // whole framebuffer, top-down
+  Stats _stats;
+};
+
+// RAII helpers for the stacks.
+class ScopedTransform {
+ public:
+  ScopedTransform(RenderContext& rc, const Affine2D& local) : _rc(rc) { _rc.PushTransform(local); }
+  ~ScopedTransform() { _rc.PopTransform(); }
+  ScopedTransform(const ScopedTransform&) = delete;
+  ScopedTransform& operator=(const ScopedTransform&) = delete;
+
+ private:
+  RenderContext& _rc;
+};
+
+class ScopedClip {
+ public:
+  ScopedClip(RenderContext& rc, const Rect& rect) : _rc(rc) { _rc.PushClip(rect); }
+  ~ScopedClip() { _rc.PopClip(); }
+  ScopedClip(const ScopedClip&) = delete;
+  ScopedClip& operator=(const ScopedClip&) = delete;
+
+ private:
+  RenderContext& _rc;
+};
+
+}  // namespace dm
