@@ -203,7 +203,6 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
   for (const char* suffix : {"-wal", "-shm"}) {
     const fs::path companion = file.string() + suffix;
     if (fs::exists(companion, ec)) fs::rename(companion, aside.string() + suffix, ec);
-
   }
   return aside;
 }
