@@ -1,0 +1,40 @@
+// What the engine needs from its host: a framebuffer to draw into, input events, and presenting.
+#pragma once
+
+#include "platform/backend/backend_event.h"
+#include "platform/render/framebuffer.h"
+
+namespace dm {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // The frame's pixels. Its size may change when a Resized event was delivered.
+  virtual Framebuffer& GetFramebuffer() = 0;
+  // Next pending event, if any; call until it returns false once per frame.
+  bool PollEvent(BackendEvent& event) {
+    if (!NextEvent(event)) return false;
+    if (event.kind == BackendEvent::Kind::Pointer) {
+      _pointer = event.pointer.position;
+      _pressed = event.pointer.pressed;
+    }
+    return true;
+  }
+  // Shows the framebuffer (window) or writes a requested screenshot (headless).
+  virtual void Present() = 0;
+  virtual bool IsHeadless() const = 0;
+
+  // The pointer as of the last polled event (the engine's "current mouse position").
+  Vec2 PointerPosition() const { return _pointer; }
+  bool PointerPressed() const { return _pressed; }
+
+ protected:
+  virtual bool NextEvent(BackendEvent& event) = 0;
+
+ private:
+  Vec2 _pointer;
+  bool _pressed = false;
+};
+
+}  // namespace dm

@@ -1,0 +1,134 @@
+// SDL2 window, renderer and streaming texture; event polling; game controller hot-plug for haptics.
+#include "platform/backend/sdl_window_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/backend/haptics.h"
+#include "platform/log.h"
+
+namespace dm {
+
+std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& options) {
+  std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
+  if (!backend->Init(options)) return nullptr;
+  return backend;
+}
+
+bool SdlWindowBackend::Init(const WindowOptions& options) {
+  _options = options;
+  _options.width = std::max(64, options.width);
+  _options.height = std::max(64, options.height);
+  _aspect = float(_options.width) / float(_options.height);
+  // Touches arrive as finger events; the mouse copies SDL would make of them are not needed.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("Could not start SDL video: ") + SDL_GetError());
+    return false;
+  }
+  _sdlStarted = true;
+  // Pads are optional: without the subsystem there is simply no rumble.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("No game controller support: ") + SDL_GetError());
+  }
+  _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
+                             _options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!_window) {
+    Log::Error(std::string("Could not create the window: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(_window, 90, 160);
+  _renderer = SDL_CreateRenderer(_window, -1, _options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+  if (!_renderer) {
+    Log::Error(std::string("Could not create a renderer: ") + SDL_GetError());
+    return false;
+  }
+  UpdateLayout();
+  if (!_texture) return false;
+  return true;
+}
+
+SdlWindowBackend::~SdlWindowBackend() {
+  Haptics::CloseAllPads();
+  if (_texture) SDL_DestroyTexture(_texture);
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_window) SDL_DestroyWindow(_window);
+  if (_sdlStarted) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+}
+
+bool SdlWindowBackend::UpdateLayout() {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(_window, &ww, &wh);
+  if (SDL_GetRendererOutputSize(_renderer, &dw, &dh) != 0 || dw <= 0 || dh <= 0) {
+    dw = ww;
+    dh = wh;
+  }
+  const ViewportLayout layout = ViewportLayout::Compute(ww, wh, dw, dh, _aspect);
+  _translator.SetLayout(layout);
+  const bool changed = !_framebuffer || _framebuffer->Width() != layout.framebufferWidth ||
+                       _framebuffer->Height() != layout.framebufferHeight;
+  if (!changed) return false;
+  if (!_framebuffer) {
+    _framebuffer = std::make_unique<Framebuffer>(layout.framebufferWidth, layout.framebufferHeight);
+  } else {
+    _framebuffer->Resize(layout.framebufferWidth, layout.framebufferHeight);
+  }
+  _framebuffer->Clear(_options.letterbox);
+  if (_texture) SDL_DestroyTexture(_texture);
+  // Cairo's ARGB32 is a native-endian 0xAARRGGBB word, which is SDL's ARGB8888.
+  _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               layout.framebufferWidth, layout.framebufferHeight);
+  if (!_texture) Log::Error(std::string("Could not create the window texture: ") + SDL_GetError());
+  return true;
+}
+
+bool SdlWindowBackend::NextEvent(BackendEvent& event) {
+  SDL_Event e;
+  while (_pending.empty() && SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          if (UpdateLayout()) {
+            _pending.push_back(BackendEvent::Resize(_framebuffer->Width(), _framebuffer->Height()));
+          }
+          continue;
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        Haptics::OpenPad(e.cdevice.which);
+        continue;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        Haptics::ClosePad(e.cdevice.which);
+        continue;
+      default:
+        break;
+    }
+    _translator.Translate(e, _pending);
+  }
+  if (_pending.empty()) return false;
+  event = _pending.front();
+  _pending.pop_front();
+  return true;
+}
+
+void SdlWindowBackend::Present() {
+  const ViewportLayout& layout = _translator.Layout();
+  const Color bar = _options.letterbox;
+  SDL_SetRenderDrawColor(_renderer, Uint8(bar.r * 255), Uint8(bar.g * 255), Uint8(bar.b * 255), 255);
+  SDL_RenderClear(_renderer);
+  if (_texture) {
+    SDL_UpdateTexture(_texture, nullptr, _framebuffer->Data(), _framebuffer->Stride());
+    const SDL_Rect dst{layout.offsetX, layout.offsetY, layout.framebufferWidth, layout.framebufferHeight};
+    SDL_RenderCopy(_renderer, _texture, nullptr, &dst);
+  }
+  SDL_RenderPresent(_renderer);
+}
+
+}  // namespace dm

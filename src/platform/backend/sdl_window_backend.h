@@ -1,0 +1,61 @@
+// The desktop window: an SDL2 window showing the framebuffer letterboxed at a fixed aspect.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/sdl_event_translator.h"
+#include "platform/backend/viewport_layout.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace dm {
+
+struct WindowOptions {
+  int width = 540;    // initial window size in points; also fixes the framebuffer's aspect
+  int height = 960;
+  std::string title = "Doodlemere";
+  bool vsync = true;
+  Color letterbox = Color::FromHex(0x2B2430);  // the bars around the game when the window's aspect differs
+};
+
+// The framebuffer has the window's aspect at start-up and fills as much of the window as that
+// aspect allows, in real pixels on HiDPI screens. Pointer positions are framebuffer pixels.
+class SdlWindowBackend : public Backend {
+ public:
+  // Null, after an error line, when SDL or the window cannot be set up.
+  static std::unique_ptr<SdlWindowBackend> Create(const WindowOptions& options);
+  ~SdlWindowBackend() override;
+
+  Framebuffer& GetFramebuffer() override { return *_framebuffer; }
+  void Present() override;
+  bool IsHeadless() const override { return false; }
+
+  const ViewportLayout& Layout() const { return _translator.Layout(); }
+  SDL_Window* Window() const { return _window; }
+
+ protected:
+  bool NextEvent(BackendEvent& event) override;
+
+ private:
+  SdlWindowBackend() = default;
+  bool Init(const WindowOptions& options);
+  // Re-reads the window's sizes; true when the framebuffer size changed.
+  bool UpdateLayout();
+
+  WindowOptions _options;
+  float _aspect = 9.0f / 16.0f;
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  SDL_Texture* _texture = nullptr;
+  std::unique_ptr<Framebuffer> _framebuffer;
+  SdlEventTranslator _translator;
+  std::deque<BackendEvent> _pending;
+  bool _sdlStarted = false;
+};
+
+}  // namespace dm

@@ -1,0 +1,150 @@
+// Device facts from /sys, uname, os-release, SDL's locale list, the environment and getifaddrs.
+#include "platform/backend/system_info.h"
+
+#include <SDL2/SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+namespace dm {
+
+namespace {
+
+struct InfoState {
+  std::string languageOverride;
+  std::optional<NetworkReachability> reachabilityOverride;
+  std::optional<NetworkReachability> cached;
+  std::chrono::steady_clock::time_point cachedAt;
+};
+
+InfoState& State() {
+  static InfoState state;
+  return state;
+}
+
+std::string Trim(std::string s) {
+  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  return s;
+}
+
+std::string FirstLine(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  if (in) std::getline(in, line);
+  return Trim(line);
+}
+
+std::string OsReleaseName() {
+  std::ifstream in("/etc/os-release");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
+    std::string value = line.substr(12);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
+    return Trim(value);
+  }
+  return {};
+}
+
+NetworkReachability ProbeInterfaces() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+  bool up = false;
+  for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
+    if (!i->ifa_addr) continue;
+    const int family = i->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    const unsigned flags = i->ifa_flags;
+    up = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+  }
+  freeifaddrs(list);
+  return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+}  // namespace
+
+std::string SystemInfo::DeviceModel() {
+  static const std::string model = [] {
+    std::string name = FirstLine("/sys/devices/virtual/dmi/id/product_name");
+    return name.empty() ? std::string("Linux PC") : name;
+  }();
+  return model;
+}
+
+std::string SystemInfo::OperatingSystem() {
+  static const std::string os = [] {
+    std::string kernel = "Linux";
+    utsname u{};
+    if (uname(&u) == 0) kernel = std::string(u.sysname) + " " + u.release + " " + u.machine;
+    const std::string pretty = OsReleaseName();
+    return pretty.empty() ? kernel : pretty + "; " + kernel;
+  }();
+  return os;
+}
+
+std::string SystemInfo::LanguageOfLocale(std::string_view locale) {
+  std::string code;
+  for (char ch : locale) {
+    if (!std::isalpha(static_cast<unsigned char>(ch))) break;
+    code += char(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  if (code == "c" || code == "posix" || code.size() < 2 || code.size() > 3) return {};
+  return code;
+}
+
+std::string SystemInfo::SystemLanguage() {
+  const InfoState& s = State();
+  if (!s.languageOverride.empty()) return s.languageOverride;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    std::string code;
+    for (SDL_Locale* l = locales; l->language && code.empty(); ++l) code = LanguageOfLocale(l->language);
+    SDL_free(locales);
+    if (!code.empty()) return code;
+  }
+  for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (!value) continue;
+    // $LANGUAGE is a colon-separated preference list; its first entry counts.
+    const std::string code = LanguageOfLocale(value);
+    if (!code.empty()) return code;
+  }
+  return "en";
+}
+
+void SystemInfo::SetLanguageOverride(const std::string& code) {
+  std::string lower;
+  for (char ch : code) lower += char(std::tolower(static_cast<unsigned char>(ch)));
+  State().languageOverride = LanguageOfLocale(lower);
+}
+
+NetworkReachability SystemInfo::Reachability() {
+  InfoState& s = State();
+  if (s.reachabilityOverride) return *s.reachabilityOverride;
+  const auto now = std::chrono::steady_clock::now();
+  if (!s.cached || now - s.cachedAt >= std::chrono::seconds(1)) {
+    s.cached = ProbeInterfaces();
+    s.cachedAt = now;
+  }
+  return *s.cached;
+}
+
+void SystemInfo::SetReachabilityOverride(std::optional<NetworkReachability> value) {
+  State().reachabilityOverride = value;
+}
+
+void SystemInfo::ResetOverrides() {
+  State().languageOverride.clear();
+  State().reachabilityOverride.reset();
+  State().cached.reset();
+}
+
+}  // namespace dm
