@@ -132,7 +132,9 @@ TEST_F(TranslatorTest, MinimiseAndFocusLossPauseOnce) {
     EXPECT_EQ(events.back().kind, BackendEvent::Kind::ApplicationPause);
     return events.back().paused;
   };
-  EXPECT_TRUE(Feed(Window(SDL_WINDOWEVENT_SHOWN)).empty());  // already running
+  // X11 maps a new window with HIDDEN then SHOWN: neither is a pause.
+  EXPECT_TRUE(Feed(Window(SDL_WINDOWEVENT_HIDDEN)).empty());
+  EXPECT_TRUE(Feed(Window(SDL_WINDOWEVENT_SHOWN)).empty());
   EXPECT_TRUE(pauseOf(Feed(Window(SDL_WINDOWEVENT_FOCUS_LOST))));
   EXPECT_TRUE(Feed(Window(SDL_WINDOWEVENT_MINIMIZED)).empty());  // still paused
   EXPECT_TRUE(Feed(Window(SDL_WINDOWEVENT_RESTORED)).empty());   // focus not back yet

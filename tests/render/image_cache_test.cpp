@@ -140,6 +140,30 @@ TEST_F(ImageCacheTest, BudgetEvictsLeastRecentlyUsedRasters) {
   EXPECT_EQ(cache.GetStats().rasterisations, 4);
 }
 
+TEST_F(ImageCacheTest, EvictedPngIsDecodedAgainWhenNeeded) {
+  Framebuffer src(50, 50);
+  src.Clear(Color::Blue());
+  const std::string png = (dir / "blue.png").string();
+  ASSERT_TRUE(src.SavePng(png));
+  const auto asset = cache.Load(png);
+  EXPECT_EQ(cache.GetStats().pngDecodes, 1);
+  cache.SetBudgetBytes(50 * 50 * 4);  // only one raster fits
+  asset->RasterAt(20, 20);             // pushes the decoded picture out
+  EXPECT_EQ(cache.GetStats().pngDecodes, 1);
+  const Raster native = asset->RasterAt(50, 50);
+  EXPECT_EQ(cache.GetStats().pngDecodes, 2);
+  cache.SetBudgetBytes(std::size_t(64) << 20);
+  Draw(Sprite::FromAsset(asset), {0, 0, 50, 50});
+  EXPECT_TRUE(ColorNear(At(fb, 25, 25), Color::Blue()));
+  EXPECT_EQ(native.width, 50);
+}
+
+TEST_F(ImageCacheTest, EquivalentPathsShareOneAsset) {
+  const std::string dotted = (dir.Path() / "." / "pic.svg").string();
+  EXPECT_EQ(cache.Load(dotted), cache.Load(svgPath));
+  EXPECT_EQ(cache.GetStats().svgParses, 1);
+}
+
 TEST_F(ImageCacheTest, SpritesOutliveTheirCache) {
   Sprite s;
   {

@@ -25,11 +25,10 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::deque<BackendEvent>&
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: out.push_back(BackendEvent::QuitEvent()); return;
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: PauseChange(true, _focused, out); return;
+        // Not HIDDEN/SHOWN: X11 sends a HIDDEN, SHOWN pair while mapping a new window.
+        case SDL_WINDOWEVENT_MINIMIZED: PauseChange(true, _focused, out); return;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: PauseChange(false, _focused, out); return;
+        case SDL_WINDOWEVENT_MAXIMIZED: PauseChange(false, _focused, out); return;
         case SDL_WINDOWEVENT_FOCUS_LOST: PauseChange(_minimised, false, out); return;
         case SDL_WINDOWEVENT_FOCUS_GAINED: PauseChange(_minimised, true, out); return;
         default: return;

@@ -6,6 +6,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <limits>
 
@@ -20,7 +21,6 @@ struct ImageLedger {
   std::size_t budget = std::size_t(256) << 20;
   std::size_t bytes = 0;
   std::uint64_t clock = 0;
-  std::uint64_t nextRasterId = 0;
   ImageCache* owner = nullptr;
 
   void Remove(std::size_t b) { bytes -= std::min(b, bytes); }
@@ -29,6 +29,12 @@ struct ImageLedger {
 namespace {
 
 constexpr int kMaxRasterSide = 8192;
+
+// Unique across every cache, so a tint cache can never confuse rasters of two caches.
+std::uint64_t NextRasterId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
 constexpr int kPlaceholderCell = 8;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
@@ -108,14 +114,32 @@ void ImageAsset::Load() {
     _height = std::clamp(int(std::lround(h)), 1, kMaxRasterSide);
     return;
   }
+  std::string error;
+  SurfaceRef png = DecodePng(&error);
+  if (!png) {
+    Log::Error("Could not load image " + _path + ": " + error);
+    ++_ledger->stats.failures;
+    return;
+  }
+  _kind = ImageKind::Png;
+  _width = std::max(1, png.Width());
+  _height = std::max(1, png.Height());
+  // The decoded picture is the raster of its own size, evictable like any other.
+  Entry entry;
+  entry.raster = {png, NextRasterId(), _width, _height};
+  entry.lastUse = ++_ledger->clock;
+  _ledger->bytes += png.Bytes();
+  _rasters.push_back(entry);
+}
+
+SurfaceRef ImageAsset::DecodePng(std::string* error) const {
   ++_ledger->stats.pngDecodes;
   cairo_surface_t* decoded = cairo_image_surface_create_from_png(_path.c_str());
   const cairo_status_t status = cairo_surface_status(decoded);
   if (status != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(decoded);
-    Log::Error("Could not load image " + _path + ": " + cairo_status_to_string(status));
-    ++_ledger->stats.failures;
-    return;
+    if (error) *error = cairo_status_to_string(status);
+    return {};
   }
   SurfaceRef png = SurfaceRef::Adopt(decoded);
   if (cairo_image_surface_get_format(decoded) != CAIRO_FORMAT_ARGB32) {
@@ -127,20 +151,32 @@ void ImageAsset::Load() {
     cairo_destroy(cr);
     png = argb;
   }
-  _png = png;
-  _kind = ImageKind::Png;
-  _width = std::max(1, _png.Width());
-  _height = std::max(1, _png.Height());
+  return png;
 }
 
 SurfaceRef ImageAsset::Rasterise(int w, int h) const {
   if (_kind == ImageKind::Placeholder) return CheckerSurface(w, h);
-  if (_kind == ImageKind::Png && w == _width && h == _height) return _png;
+  SurfaceRef png;
+  if (_kind == ImageKind::Png) {
+    // Scale from the decoded picture; decode again if the budget dropped it.
+    for (const Entry& e : _rasters) {
+      if (e.raster.width == _width && e.raster.height == _height) png = e.raster.surface;
+    }
+    if (!png) {
+      std::string error;
+      png = DecodePng(&error);
+      if (!png) {
+        Log::Error("Could not load image " + _path + ": " + error);
+        return CheckerSurface(w, h);
+      }
+    }
+    if (w == _width && h == _height) return png;
+  }
   SurfaceRef s = MakeSurface(w, h);
   cairo_t* cr = cairo_create(s.Get());
   cairo_scale(cr, double(w) / _width, double(h) / _height);
   if (_kind == ImageKind::Png) {
-    cairo_set_source_surface(cr, _png.Get(), 0, 0);
+    cairo_set_source_surface(cr, png.Get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
@@ -169,7 +205,7 @@ Raster ImageAsset::RasterAt(int width, int height) {
   }
   Entry entry;
   entry.raster.surface = Rasterise(w, h);
-  entry.raster.id = ++ledger.nextRasterId;
+  entry.raster.id = NextRasterId();
   entry.raster.width = w;
   entry.raster.height = h;
   entry.lastUse = now;
@@ -215,9 +251,18 @@ std::size_t ImageCache::RasterBytes() const { return _ledger->bytes; }
 std::shared_ptr<ImageAsset> ImageCache::Load(const std::string& path) {
   auto it = _assets.find(path);
   if (it != _assets.end()) return it->second;
-  std::shared_ptr<ImageAsset> asset(new ImageAsset(_ledger, path));
+  // "a/./b.svg" and "a/b.svg" are one file: one parse.
+  const std::string normal = std::filesystem::path(path).lexically_normal().string();
+  if (normal != path) {
+    if (auto n = _assets.find(normal); n != _assets.end()) {
+      _assets.emplace(path, n->second);
+      return n->second;
+    }
+  }
+  std::shared_ptr<ImageAsset> asset(new ImageAsset(_ledger, normal));
   asset->Load();
-  _assets.emplace(path, asset);
+  _assets.emplace(normal, asset);
+  if (normal != path) _assets.emplace(path, asset);
   return asset;
 }
 
@@ -259,7 +304,7 @@ Raster ImageCache::Tinted(cairo_surface_t* source, std::uint64_t sourceId, const
   cairo_surface_mark_dirty(copy.Get());
   TintEntry entry;
   entry.raster.surface = copy;
-  entry.raster.id = ++_ledger->nextRasterId;
+  entry.raster.id = NextRasterId();
   entry.raster.width = w;
   entry.raster.height = h;
   entry.lastUse = now;

@@ -30,8 +30,10 @@ struct Raster {
 
 enum class ImageKind { Svg, Png, Placeholder };
 
-// One picture file. SVG is parsed once when loaded; PNG is decoded once. A file that is
-// missing or broken becomes a placeholder (a magenta and black checker) after one error line.
+// One picture file. SVG is parsed once when loaded and the handle kept; PNG is decoded once
+// (its decoded pixels are the raster of its natural size, so the memory budget may drop them
+// and a later draw decodes again). A file that is missing or broken becomes a placeholder (a
+// magenta and black checker) after one error line.
 class ImageAsset {
  public:
   ~ImageAsset();
@@ -60,6 +62,7 @@ class ImageAsset {
   ImageAsset(std::shared_ptr<ImageLedger> ledger, std::string path);
   void Load();
   SurfaceRef Rasterise(int width, int height) const;
+  SurfaceRef DecodePng(std::string* error) const;
   // Drops the least recently used raster older than `before`; returns its size or 0.
   std::size_t EvictOldest(std::uint64_t before);
   std::uint64_t OldestUse() const;
@@ -70,7 +73,6 @@ class ImageAsset {
   int _width = 64;
   int _height = 64;
   RsvgHandle* _svg = nullptr;
-  SurfaceRef _png;
   std::vector<Entry> _rasters;  // few per asset; a linear scan beats hashing here
 };
 

@@ -59,7 +59,6 @@ RenderContext::~RenderContext() {
   const cairo_status_t status = cairo_status(_cr);
   if (status != CAIRO_STATUS_SUCCESS) Log::Error(std::string("Render error: ") + cairo_status_to_string(status));
   cairo_destroy(_cr);
-  _target.MarkDirty();
 }
 
 // ---------------------------------------------------------------------------- transforms

@@ -30,7 +30,8 @@
 // Pictures. Sprite (sprite.h) = an SVG/PNG file (loaded once through ImageCache) or a
 // Texture, plus pivot and an optional 0–1 sub-rectangle. DrawSprite stretches the selected
 // part over rect; tint multiplies every pixel (alpha included); uv selects a part in 0–1
-// units (lower-left origin) and wraps outside 0–1, so scrolling uv.x tiles a stripe. Files
+// units (lower-left origin) and wraps outside 0–1, so scrolling uv.x tiles a stripe (the wrap
+// repeats the whole source picture, so tile with sprites that show all of theirs). Files
 // are rasterised once per device pixel size and reused while the size stays the same (a frame
 // never parses SVG); a sprite with no file and no texture fills rect with the tint. A missing
 // file logs one error line and shows a magenta checker.
@@ -120,6 +121,8 @@ class RenderContext {
   // The stroke is centred on the rectangle's edge.
   void StrokeRoundedRect(const Rect& rect, float radius, float width, const Color& color);
   void FillEllipse(const Rect& rect, const Color& color);
+  // Same as FillEllipse.
+  void DrawEllipse(const Rect& rect, const Color& color) { FillEllipse(rect, color); }
   void StrokeEllipse(const Rect& rect, float width, const Color& color);
   void FillCircle(Vec2 center, float radius, const Color& color);
   // Needs at least two points. Joints are round; the two ends are round when roundCaps.
