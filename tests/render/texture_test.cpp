@@ -8,7 +8,9 @@
 #include "pixel_helpers.h"
 #include "platform/render/framebuffer.h"
 #include "platform/render/render_context.h"
+#include "platform/log.h"
 #include "platform/render/screen_capture.h"
+#include "support/temp_dir.h"
 
 namespace dm {
 namespace {
@@ -166,6 +168,49 @@ TEST(TextureTest, ReadPixelsCopiesARegionAndClipsAtBothImages) {
   Texture untouched(4, 4);
   untouched.ReadPixels(fb, 0, 0, 4, 4, 10, 10);  // lands outside
   EXPECT_FALSE(untouched.HasPendingChanges());
+}
+
+TEST(TextureTest, LoadPngKeepsOrientationAndReportsFailures) {
+  test::TempDir dir;
+  Framebuffer fb(6, 4);
+  fb.Clear(Color::Clear());
+  {
+    RenderContext rc(fb);
+    rc.FillRect({0, 0, 1, 1}, Color::Red());              // lower-left pixel
+    rc.FillRect({5, 3, 1, 1}, Color(0, 0, 1, 0.5f));       // upper-right, translucent
+  }
+  const std::string path = (dir / "t.png").string();
+  ASSERT_TRUE(fb.SavePng(path));
+  const auto t = Texture::LoadPng(path);
+  ASSERT_EQ(t->Width(), 6);
+  ASSERT_EQ(t->Height(), 4);
+  EXPECT_TRUE(ColorNear(t->GetPixel(0, 0), Color::Red()));
+  EXPECT_TRUE(ColorNear(t->GetPixel(5, 3), Color(0, 0, 1, 0.5f), 3.0f / 255));
+  EXPECT_EQ(t->GetPixel(3, 2), Color::Clear());
+
+  ScopedLogCapture log;
+  const auto missing = Texture::LoadPng((dir / "none.png").string());
+  EXPECT_EQ(missing->Width(), 8);
+  EXPECT_TRUE(ColorNear(missing->GetPixel(0, 0), Color::Magenta()));
+  EXPECT_EQ(log.Count("Could not load image"), 1);
+}
+
+TEST(TextureTest, FramebufferServesAsRenderTexture) {
+  Framebuffer offscreen(10, 10);
+  offscreen.Clear(Color::Blue());
+  {
+    RenderContext rc(offscreen);
+    rc.FillRect({0, 5, 10, 5}, Color::Green());  // top half
+  }
+  Framebuffer fb(40, 40);
+  fb.Clear(Color::White());
+  {
+    RenderContext rc(fb);
+    rc.DrawFramebuffer(offscreen, {0, 0, 40, 40});
+    rc.DrawFramebuffer(fb, {0, 0, 40, 40});  // itself: ignored
+  }
+  EXPECT_TRUE(ColorNear(At(fb, 20, 5), Color::Blue()));
+  EXPECT_TRUE(ColorNear(At(fb, 20, 35), Color::Green()));
 }
 
 TEST(TextureTest, ZeroSizeTextureIsHarmless) {

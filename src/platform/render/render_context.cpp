@@ -396,6 +396,13 @@ void RenderContext::MaskInRect(cairo_pattern_t* mask, const Rect& rect) {
   cairo_pattern_destroy(mask);
 }
 
+void RenderContext::DrawFramebuffer(const Framebuffer& source, const Rect& rect, float alpha, const Rect& uvRect) {
+  if (!(alpha > 0.0f) || &source == &_target || uvRect.w == 0.0f || uvRect.h == 0.0f || Cull(rect)) return;
+  const Source src{source.Surface(), {}, source.Width(), source.Height()};
+  ApplyMatrix(DeviceMatrix());
+  PaintPattern(MakePattern(src, rect, uvRect), rect, std::min(alpha, 1.0f));
+}
+
 void RenderContext::DrawMasked(const Texture& mask, const Rect& rect, const Color& color) {
   if (color.a <= 0.0f || mask.Width() <= 0 || mask.Height() <= 0 || Cull(rect)) return;
   ApplyMatrix(DeviceMatrix());

@@ -25,6 +25,7 @@
 // IsVisible(rect) says whether anything of rect could show (use it to skip hidden list
 // items). PushOpacity/PopOpacity draw a subtree into a layer and blend it at one alpha.
 // Clip and opacity pushes must be popped in reverse order; transforms have their own stack.
+// A rectangle with zero or negative width or height draws nothing (mirror with a transform).
 // Mismatched pops are logged and ignored; the destructor unwinds whatever is left open.
 //
 // Pictures. Sprite (sprite.h) = an SVG/PNG file (loaded once through ImageCache) or a
@@ -37,7 +38,8 @@
 // file logs one error line and shows a magenta checker.
 //
 // Textures (texture.h): CPU pixels with origin at the LOWER-left, SetPixels/Fill/… then
-// Apply(); draws show the pixels of the last Apply. ScreenCapture::Capture (screen_capture.h)
+// Apply(); draws show the pixels of the last Apply; Texture::LoadPng reads a file into one.
+// A Framebuffer with its own RenderContext serves as a render texture (DrawFramebuffer). ScreenCapture::Capture (screen_capture.h)
 // copies the framebuffer into a new, applied Texture (call it after the frame is drawn).
 // DrawMasked(mask, …) draws a colour or a sprite only where the mask texture has alpha.
 //
@@ -134,6 +136,10 @@ class RenderContext {
                   const Rect& uvRect = {0, 0, 1, 1});
   void DrawTexture(const Texture& texture, const Rect& rect, const Color& tint = Color::White(),
                    const Rect& uvRect = {0, 0, 1, 1});
+  // Another framebuffer used as a render texture (e.g. video frames drawn off screen). Only the
+  // tint's alpha applies: its pixels change without notice, so no tinted copy can be cached.
+  void DrawFramebuffer(const Framebuffer& source, const Rect& rect, float alpha = 1.0f,
+                       const Rect& uvRect = {0, 0, 1, 1});
   // The texture, stretched over rect, is the mask: color shows where its alpha is set.
   void DrawMasked(const Texture& mask, const Rect& rect, const Color& color);
   void DrawMasked(const Texture& mask, const Sprite& sprite, const Rect& rect,

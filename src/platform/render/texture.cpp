@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/log.h"
 #include "platform/render/framebuffer.h"
 
 namespace dm {
@@ -34,6 +35,32 @@ Texture::Texture(int width, int height)
     : _width(std::clamp(width, 0, 16384)), _height(std::clamp(height, 0, 16384)), _id(NextTextureId()) {
   _pixels.assign(std::size_t(_width) * std::size_t(_height), Rgba8{});
   _surface = SurfaceRef::Adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, _width, _height));
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  const cairo_status_t status = cairo_surface_status(png);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(png);
+    Log::Error("Could not load image " + path + ": " + cairo_status_to_string(status));
+    auto checker = std::make_shared<Texture>(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) checker->SetPixel(x, y, ((x / 4 + y / 4) % 2) ? Color::Black() : Color::Magenta());
+    checker->Apply();
+    return checker;
+  }
+  // Through a framebuffer so every PNG pixel format arrives as premultiplied ARGB32.
+  Framebuffer staging(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
+  cairo_t* cr = cairo_create(staging.Surface());
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, png, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(png);
+  auto texture = std::make_shared<Texture>(staging.Width(), staging.Height());
+  texture->ReadPixels(staging, 0, 0, staging.Width(), staging.Height(), 0, 0);
+  texture->Apply();
+  return texture;
 }
 
 void Texture::SetPixel(int x, int y, const Color& color) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/render/geometry.h"
@@ -23,6 +25,9 @@ class Texture {
  public:
   // Sizes are clamped to 0…16384; a zero-sized texture draws nothing.
   Texture(int width, int height);
+  // A PNG file's pixels, applied. A missing or broken file gives an 8×8 magenta and black
+  // checker after one error line.
+  static std::shared_ptr<Texture> LoadPng(const std::string& path);
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
