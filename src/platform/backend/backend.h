@@ -1,4 +1,16 @@
 // What the engine needs from its host: a framebuffer to draw into, input events, and presenting.
+//
+// Two hosts: SdlWindowBackend (sdl_window_backend.h) and HeadlessBackend (headless_backend.h).
+// Per frame the engine drains PollEvent, draws into GetFramebuffer() with a RenderContext
+// (render/render_context.h), then calls Present(). Pointer positions are framebuffer pixels,
+// origin lower-left, the same space the RenderContext starts in.
+//
+// The desktop services next to the backends are static and set up by the app at start:
+//   UrlOpener::SetHeadless(headless)          headless mode only logs "Opening URL: " + url
+//   SystemInfo::SetLanguageOverride(lang)     --lang
+//   SystemInfo::SetReachabilityOverride(...)  --offline → NotReachable
+//   Haptics::LightImpact()                    rumble on pads the window backend opened
+// Tests replace UrlOpener and Haptics with SetHandler.
 #pragma once
 
 #include "platform/backend/backend_event.h"

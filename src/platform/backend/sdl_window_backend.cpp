@@ -47,6 +47,8 @@ bool SdlWindowBackend::Init(const WindowOptions& options) {
     Log::Error(std::string("Could not create a renderer: ") + SDL_GetError());
     return false;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(_renderer, &info) == 0) _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   UpdateLayout();
   if (!_texture) return false;
   return true;

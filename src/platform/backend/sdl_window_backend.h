@@ -36,6 +36,8 @@ class SdlWindowBackend : public Backend {
   bool IsHeadless() const override { return false; }
 
   const ViewportLayout& Layout() const { return _translator.Layout(); }
+  // Whether Present waits for the display; without it the caller should pace its frames.
+  bool HasVSync() const { return _vsync; }
   SDL_Window* Window() const { return _window; }
 
  protected:
@@ -56,6 +58,7 @@ class SdlWindowBackend : public Backend {
   SdlEventTranslator _translator;
   std::deque<BackendEvent> _pending;
   bool _sdlStarted = false;
+  bool _vsync = false;
 };
 
 }  // namespace dm

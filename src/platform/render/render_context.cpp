@@ -325,8 +325,8 @@ bool RenderContext::Resolve(const Sprite& sprite, const Rect& rect, const Rect& 
   const float uw = std::max(std::fabs(uv.w), 1e-4f), uh = std::max(std::fabs(uv.h), 1e-4f);
   const double devW = double(m.ScaleX()) * std::fabs(rect.w) / uw;
   const double devH = double(m.ScaleY()) * std::fabs(rect.h) / uh;
-  const int w = int(std::clamp(std::lround(devW), 1l, 8192l));
-  const int h = int(std::clamp(std::lround(devH), 1l, 8192l));
+  const int w = int(std::lround(std::clamp(devW, 1.0, 8192.0)));
+  const int h = int(std::lround(std::clamp(devH, 1.0, 8192.0)));
   Raster raster = sprite.image->RasterAt(w, h);
   if (!IsWhite(tint)) raster = _images.Tinted(raster.surface.Get(), raster.id, tint);
   out.hold = raster.surface;
