@@ -1,0 +1,50 @@
+// One call that installs the UI layer into an engine: screen size, event system, tweens,
+// animated components and the layout pass.
+//
+//   Engine engine;
+//   UiRoot ui(engine, 540, 960);   // keep it alive as long as the engine runs
+//   ui.Events().InjectPointerDown({270, 480});
+//
+// Systems run at their frame steps: events at input, tweens then animators/particles/video at
+// animation, layout (then drawing) at layout/render.
+#pragma once
+
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/ui/animated.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/tween.h"
+
+namespace dm {
+
+// Runs the layout groups and keeps canvases fitted to the screen.
+class LayoutSystem : public EngineSystem {
+ public:
+  explicit LayoutSystem(Engine& engine) : _engine(engine) {}
+  void OnLayoutAndRender() override;
+
+ private:
+  Engine& _engine;
+};
+
+class UiRoot {
+ public:
+  explicit UiRoot(Engine& engine, int screenWidth = 1080, int screenHeight = 1920);
+  ~UiRoot();
+  UiRoot(const UiRoot&) = delete;
+  UiRoot& operator=(const UiRoot&) = delete;
+
+  Engine& GetEngine() { return _engine; }
+  EventSystem& Events() { return *_events; }
+  TweenRunner& Tweens() { return *_tweens; }
+
+ private:
+  Engine& _engine;
+  std::unique_ptr<EventSystem> _events;
+  std::unique_ptr<TweenRunner> _tweens;
+  std::unique_ptr<AnimationSystem> _animation;
+  std::unique_ptr<LayoutSystem> _layout;
+};
+
+}  // namespace dm

@@ -1,0 +1,115 @@
+// Scroll views: dragging the content, inertia after release, elastic and clamped bounds, and a
+// drag restarted with the same pointer event.
+#include <gtest/gtest.h>
+
+#include "platform/ui/scroll_rect.h"
+#include "support/ui_fixture.h"
+
+namespace dm::test {
+namespace {
+
+// Restarts the drag once after the content was shifted, as list views do when they add items.
+class ShiftingScroll : public ScrollRect {
+ public:
+  void OnDrag(PointerEventData& e) override {
+    if (shiftPending) {
+      shiftPending = false;
+      content->SetAnchoredPosition(content->AnchoredPosition() + Vector2{0, 100});
+      ScrollRect::OnEndDrag(e);
+      ScrollRect::OnBeginDrag(e);
+    }
+    ScrollRect::OnDrag(e);
+  }
+  bool shiftPending = false;
+};
+
+class ScrollRectTest : public UiFixture {
+ protected:
+  template <class T = ScrollRect>
+  T* Build() {
+    Canvas* canvas = MakeCanvas();
+    // Viewport 400 × 800 canvas units (200 × 400 screen px) centred; content 400 × 2000 anchored top.
+    SceneObject* view = MakeTarget(&canvas->Owner(), "View", {400, 800});
+    content = Create("Content", view);
+    content->Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
+    content->Transform().SetPivot({0.5f, 1});
+    content->Transform().SetSizeDelta({400, 2000});
+    content->Transform().SetAnchoredPosition({0, 0});
+    T* scroll = view->AddComponent<T>();
+    scroll->content = &content->Transform();
+    scroll->horizontal = false;
+    Step();
+    return scroll;
+  }
+  float Y() { return content->Transform().AnchoredPosition().y; }
+
+  SceneObject* content = nullptr;
+};
+
+TEST_F(ScrollRectTest, DragMovesTheContentWithThePointer) {
+  ScrollRect* scroll = Build();
+  Press({270, 400});
+  for (int i = 1; i <= 10; ++i) MoveTo({270, 400.0f + 10 * i});
+  EXPECT_TRUE(scroll->IsDragging());
+  // The drag begins at the first move past the threshold (410): 90 screen px = 180 canvas units.
+  EXPECT_NEAR(Y(), 180, 1e-3);
+  Events().InjectPointerUp({270, 500});
+  Step();
+  EXPECT_FALSE(scroll->IsDragging());
+}
+
+TEST_F(ScrollRectTest, InertiaCarriesTheContentOnAndDecays) {
+  ScrollRect* scroll = Build();
+  Press({270, 300});
+  for (int i = 1; i <= 10; ++i) MoveTo({270, 300.0f + 10 * i});
+  Release({270, 400});
+  const float atRelease = Y();
+  EXPECT_GT(scroll->Velocity().y, 600);  // the finger moved 1200 units/s
+  StepFrames(10);
+  const float later = Y();
+  EXPECT_GT(later, atRelease + 50);
+  const float v1 = scroll->Velocity().y;
+  StepFrames(10);
+  EXPECT_LT(scroll->Velocity().y, v1);
+  RunFor(5);
+  EXPECT_EQ(scroll->Velocity().y, 0);
+  // It stops inside its bounds: at most the content's overhang of 1200.
+  EXPECT_LE(Y(), 1200 + 1e-3);
+}
+
+TEST_F(ScrollRectTest, ElasticBoundsResistOverscrollAndSpringBack) {
+  ScrollRect* scroll = Build();
+  scroll->inertia = false;
+  Press({270, 400});
+  for (int i = 1; i <= 10; ++i) MoveTo({270, 400.0f - 10 * i});  // pull down past the top
+  EXPECT_LT(Y(), 0);
+  EXPECT_GT(Y(), -200);  // rubber band: less than the 200 units dragged
+  Release({270, 300});
+  RunFor(1.0);
+  EXPECT_NEAR(Y(), 0, 0.5);
+}
+
+TEST_F(ScrollRectTest, ClampedBoundsNeverOverscroll) {
+  ScrollRect* scroll = Build();
+  scroll->movementType = ScrollRect::MovementType::Clamped;
+  Press({270, 400});
+  for (int i = 1; i <= 10; ++i) MoveTo({270, 400.0f - 10 * i});
+  EXPECT_NEAR(Y(), 0, 1e-3);
+  Release({270, 300});
+}
+
+TEST_F(ScrollRectTest, ARestartedDragContinuesFromTheShiftedContent) {
+  auto* scroll = Build<ShiftingScroll>();
+  Press({270, 300});
+  MoveTo({270, 310});  // begin drag: +20 units
+  const float before = Y();
+  scroll->shiftPending = true;
+  MoveTo({270, 320});  // shift by 100, restart, then +0 from the restart point
+  EXPECT_NEAR(Y(), before + 100, 1e-3);
+  MoveTo({270, 330});
+  EXPECT_NEAR(Y(), before + 120, 1e-3);  // the finger continues without a jump back
+  Release({270, 330});
+}
+
+}  // namespace
+}  // namespace dm::test
