@@ -6,16 +6,25 @@
 
 namespace dm {
 
-class AnimatedComponent : public Component {
+// Implemented by components that animate; they register while enabled (see AnimatedComponent,
+// or call Register/Unregister from OnEnable/OnDisable when the component has another base).
+class IAnimated {
  public:
+  virtual ~IAnimated() = default;
   // Called once per frame at the animation step while the component is active and enabled.
   virtual void Animate(float deltaTime) = 0;
 
-  void OnEnable() override;
-  void OnDisable() override;
+  static void Register(Component* component, IAnimated* animated);
+  static void Unregister(Component* component);
 };
 
-// Ticks every enabled AnimatedComponent of its engine, in the order they were enabled.
+class AnimatedComponent : public Component, public IAnimated {
+ public:
+  void OnEnable() override { Register(this, this); }
+  void OnDisable() override { Unregister(this); }
+};
+
+// Ticks every registered animated component of its engine, in the order they were enabled.
 class AnimationSystem : public EngineSystem {
  public:
   explicit AnimationSystem(Engine& engine) : _engine(engine) {}

@@ -1,12 +1,14 @@
 // One call that installs the UI layer into an engine: screen size, event system, tweens,
-// animated components and the layout pass.
+// animated components (animators, particles, video) and the renderer.
 //
 //   Engine engine;
 //   UiRoot ui(engine, 540, 960);   // keep it alive as long as the engine runs
 //   ui.Events().InjectPointerDown({270, 480});
+//   engine.Step(dt);
+//   ui.Renderer().Target();        // this frame's pixels
 //
 // Systems run at their frame steps: events at input, tweens then animators/particles/video at
-// animation, layout (then drawing) at layout/render.
+// animation, layout then drawing at layout/render.
 #pragma once
 
 #include <memory>
@@ -15,18 +17,9 @@
 #include "platform/ui/animated.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/tween.h"
+#include "platform/ui/ui_renderer.h"
 
 namespace dm {
-
-// Runs the layout groups and keeps canvases fitted to the screen.
-class LayoutSystem : public EngineSystem {
- public:
-  explicit LayoutSystem(Engine& engine) : _engine(engine) {}
-  void OnLayoutAndRender() override;
-
- private:
-  Engine& _engine;
-};
 
 class UiRoot {
  public:
@@ -38,13 +31,14 @@ class UiRoot {
   Engine& GetEngine() { return _engine; }
   EventSystem& Events() { return *_events; }
   TweenRunner& Tweens() { return *_tweens; }
+  UIRenderer& Renderer() { return *_renderer; }
 
  private:
   Engine& _engine;
   std::unique_ptr<EventSystem> _events;
   std::unique_ptr<TweenRunner> _tweens;
   std::unique_ptr<AnimationSystem> _animation;
-  std::unique_ptr<LayoutSystem> _layout;
+  std::unique_ptr<UIRenderer> _renderer;
 };
 
 }  // namespace dm
