@@ -1,0 +1,294 @@
+// "GameScene": the stage screen with its picture card, line drawer, captions, hint and Next buttons,
+// and the long-lived managers; and the stage pictures as resources.
+#include "scenes/game_scene.h"
+
+#include <cstdio>
+
+#include "analytics/analytics_event_sender.h"
+#include "analytics/analytics_initializer.h"
+#include "analytics/attribution_manager.h"
+#include "analytics/progression_event_sender.h"
+#include "config/remote_config_data_store.h"
+#include "platform/layers.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/line_renderer.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/particle_system.h"
+#include "platform/ui/text.h"
+#include "scenes/loading_scene.h"
+#include "scenes/scene_kit.h"
+#include "stage/eraser_paper.h"
+#include "stage/face_anim.h"
+#include "stage/finger_nav.h"
+#include "stage/hint_btn.h"
+#include "stage/image_set.h"
+#include "stage/line_drawer.h"
+#include "stage/stage_manager.h"
+
+namespace dm {
+namespace {
+
+constexpr float kPictureLeft = kPictureCenterX - kPictureSize / 2;
+constexpr float kPictureTop = kPictureCenterY + kPictureSize / 2;
+
+Color InkOf(const StageDefinition& s) { return {s.inkColor[0], s.inkColor[1], s.inkColor[2], s.inkColor[3]}; }
+
+// The stage screen's objects that the flow and the drawer are wired to.
+struct StageScreen {
+  SceneObject* canvasRoot = nullptr;
+  Canvas* canvas = nullptr;
+  SceneObject* picture = nullptr;
+  SceneObject* areas = nullptr;
+  SceneObject* guides = nullptr;
+  SceneObject* hud = nullptr;
+};
+
+void AddManagers(Engine& engine) {
+  engine.CreateObject("RemoteConfig")->AddComponent<RemoteConfigDataStore>();
+  engine.CreateObject("AnalyticsInitializer")->AddComponent<AnalyticsInitializer>();
+  engine.CreateObject("AnalyticsEventSender")->AddComponent<AnalyticsEventSender>();
+  engine.CreateObject("ProgressionEventSender")->AddComponent<ProgressionEventSender>();
+  engine.CreateObject("AttributionManager")->AddComponent<AttributionManager>();
+}
+
+// A finger that circles the spot where the stroke belongs.
+SceneObject* BuildGuide(SceneKit& kit, SceneObject* parent, const StageNav& nav, const std::string& name) {
+  SceneObject* guide = kit.Node(parent, name, {0, 1}, {10, 10}, {nav.center.x, -nav.center.y});
+  SceneObject* finger = kit.Node(guide, "Finger", {0.5f, 0.5f}, {112, 80}, {nav.radius, 0}, {0.92f, 0.5f});
+  kit.Picture(finger, "ui/game/finger.svg");
+  auto* nav_ = guide->AddComponent<FingerNav>();
+  nav_->finger = finger;
+  guide->SetActive(false);
+  return guide;
+}
+
+ImageSetModel BuildStageModel(SceneKit& kit, const StageScreen& screen, const StageDefinition& s, bool japanese) {
+  ImageSetModel model;
+  model.Id = s.id;
+  char name[32];
+  std::snprintf(name, sizeof(name), "%03d", s.id);
+
+  // The correct area: invisible, behind the drawer, on the "CorrectArea" layer.
+  SceneObject* area = kit.Node(screen.areas, std::string("CorrectArea") + name, {0, 1},
+                               {s.answerArea.w, s.answerArea.h},
+                               {s.answerArea.x + s.answerArea.w / 2, -(s.answerArea.y + s.answerArea.h / 2)});
+  area->Transform().SetLocalRotation(-s.answerArea.rotation);
+  area->SetLayer(NameToLayer("CorrectArea"));
+  model.AnswerArea = kit.Panel(area, Color{1, 1, 1, 0}, 0, true);
+  area->SetActive(false);
+
+  auto caption = [&](const std::string& objectName, const std::string& text) {
+    SceneObject* telop = kit.Node(screen.canvasRoot, objectName, {0, 0}, {1000, 200}, {540, 1650});
+    kit.Label(telop, text, 64, palette::kInk);
+    telop->SetActive(false);
+    return telop;
+  };
+  model.TelopBefore = caption(std::string("TelopBefore") + name, japanese ? s.captionBeforeJa : s.captionBefore);
+  model.TelopAfter = caption(std::string("TelopAfter") + name, japanese ? s.captionAfterJa : s.captionAfter);
+
+  if (!s.answerLine.empty()) {
+    SceneObject* lineObject = kit.Stretched(screen.canvasRoot, std::string("AnswerLine") + name);
+    Color hintInk = InkOf(s);
+    hintInk.a = 0.45f;
+    LineRenderer* line = kit.Line(lineObject, 16, hintInk);
+    std::vector<Vector3> points;
+    for (const Vector2& p : s.answerLine) points.push_back(PicturePointToWorld(p));
+    line->SetPositions(points);
+    model.AnswerLine = line;
+    lineObject->SetActive(false);
+  }
+  if (s.nav) model.Nav = BuildGuide(kit, screen.guides, *s.nav, std::string("Guide") + name);
+
+  *model.DistanceRange = {s.distanceRange.Max, s.distanceRange.Min};
+  *model.WidthRange = {s.widthRange.Max, s.widthRange.Min};
+  *model.HeightRange = {s.heightRange.Max, s.heightRange.Min};
+  model.inkColor = InkOf(s);
+  model.IsEraserStage = s.isEraserStage;
+  return model;
+}
+
+HintBtn* BuildHintButton(SceneKit& kit, SceneObject* hud, Ref<SceneObject>& head) {
+  Button* button = kit.PillButton(hud, "BtnHint", {1, 1}, {180, 180}, {-140, -140}, palette::kHint, "", "ui/game/bulb.svg");
+  SceneObject* object = &button->Owner();
+  SceneObject* badge = kit.Node(object, "HintHead", {1, 1}, {120, 56}, {-10, -6});
+  kit.Panel(badge, palette::kBadge, 28);
+  kit.Label(kit.Stretched(badge, "Label"), "FREE", 30, palette::kPaper);
+  badge->SetActive(false);
+  head = badge;
+
+  auto* animator = object->AddComponent<Animator>();
+  AnimatorState normal;
+  normal.name = HintBtn::NORMAL;
+  normal.length = 1;
+  normal.tracks.push_back({"", AnimatedProperty::LocalRotation, {{0, 0}, {1, 0}}});
+  animator->AddState(normal);
+  AnimatorState shake;
+  shake.name = HintBtn::SHAKE;
+  shake.length = 1.2f;
+  shake.tracks.push_back(
+      {"", AnimatedProperty::LocalRotation, {{0, 0}, {0.08f, 14}, {0.16f, -14}, {0.24f, 10}, {0.32f, -10}, {0.4f, 0}, {1.2f, 0}}});
+  animator->AddState(shake);
+
+  auto* hint = object->AddComponent<HintBtn>();
+  hint->_btnHint = button;
+  hint->_animator = animator;
+  return hint;
+}
+
+void BuildGameScene(Engine& engine, const GameContent& content) {
+  SceneKit kit{engine, content.assetDir};
+  AddManagers(engine);
+
+  StageScreen screen;
+  screen.canvasRoot = kit.Root("StageCanvas", true, 0);
+  screen.canvas = screen.canvasRoot->GetComponent<Canvas>();
+  kit.Panel(kit.Stretched(screen.canvasRoot, "Background"), palette::kBackground);
+  for (const auto& [x, y, r] : {std::tuple{120.f, 1800.f, 90.f}, {980.f, 1560.f, 60.f}, {90.f, 330.f, 70.f},
+                                {990.f, 180.f, 110.f}}) {
+    kit.Panel(kit.Node(screen.canvasRoot, "Dot", {0, 0}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots, r);
+  }
+  kit.Panel(kit.Node(screen.canvasRoot, "CardShadow", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY - 14}),
+            palette::kShadow, 56);
+  kit.Panel(kit.Node(screen.canvasRoot, "Card", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY}),
+            palette::kPaper, 56);
+  screen.picture = kit.Node(screen.canvasRoot, "Picture", {0, 0}, {kPictureSize, kPictureSize},
+                            {kPictureCenterX, kPictureCenterY});
+  screen.picture->AddComponent<Mask>();
+  SceneObject* stageParent = kit.Stretched(screen.picture, "StageParent");
+  screen.areas = kit.Stretched(screen.picture, "CorrectAreas");
+  screen.guides = kit.Stretched(screen.picture, "Guides");
+
+  SceneObject* hud = kit.Root("Hud", false, 10);
+  screen.hud = hud;
+
+  std::vector<ImageSetModel> models;
+  for (const StageDefinition& s : content.catalog.stages) models.push_back(BuildStageModel(kit, screen, s, content.japanese));
+
+  SceneObject* erase = kit.Node(screen.canvasRoot, "TelopErase", {0, 0}, {1000, 110}, {540, 410});
+  kit.Label(erase, content.japanese ? "消しゴムでこすって消そう！" : "Rub it out with the eraser!", 46, palette::kInk, false);
+  erase->SetActive(false);
+
+  // The eraser's painted texture shows as rubbed-out paper over the picture.
+  SceneObject* eraserMasked = kit.Stretched(screen.canvasRoot, "EraserMasked");
+  auto* paper = eraserMasked->AddComponent<EraserPaper>();
+  paper->SetPaperColor(palette::kPaper);
+  eraserMasked->SetActive(false);
+
+  SceneObject* strokeObject = kit.Stretched(screen.canvasRoot, "Stroke");
+  LineRenderer* stroke = kit.Line(strokeObject, 18, palette::kInk);
+  ParticleSystem* dust = kit.Dust(kit.Node(screen.canvasRoot, "Dust", {0, 0}, {10, 10}, {540, 1000}), content.seed);
+
+  SceneObject* drawerObject = kit.Stretched(screen.canvasRoot, "LineDrawer");
+  kit.Panel(drawerObject, Color{1, 1, 1, 1}, 0, true);
+  // The cursors follow the pointer on the overlay, in screen pixels.
+  SceneObject* pencil = kit.Node(hud, "Pencil", {0, 0}, {110, 110}, {0, 0}, {0.03f, 0.03f});
+  kit.Picture(pencil, "ui/game/pencil.svg");
+  pencil->SetActive(false);
+  SceneObject* eraserCursor = kit.Node(hud, "Eraser", {0, 0}, {130, 130}, {0, 0}, {0.2f, 0.2f});
+  kit.Picture(eraserCursor, "ui/game/eraser.svg");
+  eraserCursor->SetActive(false);
+
+  auto* drawer = drawerObject->AddComponent<LineDrawer>();
+  drawer->_lineRenderer = stroke;
+  drawer->_dustEff = dust;
+  drawer->_drawPencil = pencil;
+  drawer->_eraser = eraserCursor;
+  drawer->_canvas = screen.canvas;
+  drawer->_eraserMasked = eraserMasked;
+  paper->_lineDrawer = drawer;
+
+  std::vector<Ref<ParticleSystem>> crackers;
+  crackers.push_back(kit.Confetti(kit.Node(screen.canvasRoot, "CrackerLeft", {0, 0}, {10, 10}, {150, 1520}), content.seed + 1));
+  crackers.push_back(kit.Confetti(kit.Node(screen.canvasRoot, "CrackerRight", {0, 0}, {10, 10}, {930, 1520}), content.seed + 2));
+
+  SceneObject* day = kit.Node(hud, "DayText", {0.5f, 1}, {600, 130}, {0, -140});
+  Text* dayText = kit.Label(day, "Day1", 76, palette::kInk);
+
+  Ref<SceneObject> hintHead;
+  HintBtn* hint = BuildHintButton(kit, hud, hintHead);
+  Button* next = kit.PillButton(hud, "BtnNext", {0.5f, 0}, {560, 170}, {0, 230}, palette::kNext,
+                                content.japanese ? "つぎへ" : "Next", "ui/game/arrow.svg");
+  next->Owner().SetActive(false);
+
+  auto* imageSet = engine.CreateObject("ImageSet")->AddComponent<ImageSet>();
+  imageSet->_lineRenderer = stroke;
+  imageSet->_dustEff = dust;
+  imageSet->_lineDrawer = drawer;
+  imageSet->_stageParent = stageParent;
+  imageSet->telopErase = erase;
+
+  auto* flow = engine.CreateObject("StageManager")->AddComponent<StageManager>();
+  flow->_targetImageSet = imageSet;
+  flow->_imageSetModels = std::move(models);
+  flow->_dayText = dayText;
+  flow->_crackers = crackers;
+  flow->_btnNext = next;
+  flow->_btnHint = hint;
+  flow->_hintBtnHead = hintHead;
+}
+
+// "Stages/007_Before" -> the before picture of stage 7, with its blinking faces.
+SceneObject* BuildStagePicture(const GameContent& content, Engine& engine, const std::string& path, SceneObject* parent) {
+  int id = 0;
+  char kind[16] = {};
+  if (std::sscanf(path.c_str(), "Stages/%d_%15s", &id, kind) != 2) return nullptr;
+  const std::string file = (content.assetDir / (path + ".svg")).string();
+  if (!std::filesystem::exists(file)) return nullptr;
+  SceneKit kit{engine, content.assetDir};
+  SceneObject* picture = kit.Stretched(parent, path.substr(path.find('/') + 1));
+  kit.Picture(picture, path + ".svg");
+  const StageDefinition* stage = content.catalog.Find(id);
+  if (!stage || stage->faces.empty()) return picture;
+
+  for (const StageFace& face : stage->faces) {
+    SceneObject* eyes = kit.Node(picture, "Eyes", {0, 1}, {face.width, face.width / 2}, {face.center.x, -face.center.y});
+    SceneObject* open = kit.Stretched(eyes, "Open");
+    kit.Picture(open, "Stages/faces/eyes_open.svg");
+    SceneObject* closed = kit.Stretched(eyes, "Closed");
+    kit.Picture(closed, "Stages/faces/eyes_closed.svg");
+    closed->SetActive(false);
+    auto* animator = eyes->AddComponent<Animator>();
+    AnimatorState blink;
+    blink.name = "Blink";
+    blink.length = 3.2f;
+    blink.tracks.push_back({"Open", AnimatedProperty::Active, {{0, 1}, {2.95f, 1}, {2.96f, 0}, {3.2f, 0}}});
+    blink.tracks.push_back({"Closed", AnimatedProperty::Active, {{0, 0}, {2.95f, 0}, {2.96f, 1}, {3.2f, 1}}});
+    animator->AddState(blink);
+    // Each face runs out of step with the next by its own offset.
+    auto* group = eyes->AddComponent<FaceGroup>();
+    auto* own = eyes->AddComponent<FaceAnim>();
+    own->Offset = face.offset;
+    group->_parent = own;
+  }
+  return picture;
+}
+
+}  // namespace
+
+Vector3 PicturePointToWorld(Vector2 p) { return {kPictureLeft + p.x, kPictureTop - p.y, 0}; }
+
+std::shared_ptr<const GameContent> GameContent::Load(const std::filesystem::path& assetDir, bool japanese, unsigned seed) {
+  auto content = std::make_shared<GameContent>();
+  content->assetDir = assetDir;
+  content->catalog = StageCatalog::Load(assetDir / "stages" / "stages.json");
+  for (const std::string& error : content->catalog.errors) Log::Error(error);
+  content->japanese = japanese;
+  content->seed = seed;
+  return content;
+}
+
+void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
+  RegisterLoadingScene(engine, content->assetDir);
+  engine.RegisterScene(kGameSceneName, [content](Engine& e) { BuildGameScene(e, *content); });
+  Resources::ClearResolvers();
+  Resources::AddResolver([content](const std::string& path, SceneObject* parent) -> SceneObject* {
+    return parent ? BuildStagePicture(*content, parent->GetEngine(), path, parent) : nullptr;
+  });
+}
+
+}  // namespace dm

@@ -1,0 +1,156 @@
+// The stage flow: start-up, stage set-up, stroke judgement, success and the advance to the next level.
+#include "stage/stage_manager.h"
+
+#include "config/remote_config_data_store.h"
+#include "platform/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/particle_system.h"
+#include "platform/ui/text.h"
+#include "stage/hint_btn.h"
+#include "stage/image_set.h"
+#include "stage/line_drawer.h"
+#include "state/cleared_stage_level.h"
+
+namespace dm {
+
+void StageManager::Awake() { RegisterSingleton(); }
+
+void StageManager::Start() {
+  for (const ImageSetModel& model : _imageSetModels) _imageSetModelDic[model.Id] = model;
+
+  _btnNext->OnClickAsObservable().Subscribe([this] { OnNextClicked(); }).AddTo(&Owner());
+  StartUpHookHintButton();
+
+  _currentLevel = ClearedStageLevel::Value() + 1;
+  Init(_currentLevel);
+
+  _drawEndSubscription = LineDrawer::Singleton->OnDrawEnd().Subscribe([this](const DrawResult& r) { OnDrawEnd(r); });
+}
+
+void StageManager::Init(int currentLevel) {
+  _currentLevel = currentLevel;
+  isSucceeded = false;
+  StageStartHookHintHead();
+  _wrongCount = 0;
+  _btnNext->Owner().SetActive(false);
+  StageStartHookHintButton();
+  stageId = GetStageIdFromLevel(_currentLevel);
+  SetDayText(_currentLevel);
+  _targetImageSet->Init(CurrentImageSetModel());
+  _targetImageSet->SetNavigationActiveIfNeed(_currentLevel <= static_cast<int>(_imageSetModels.size()));
+  for (auto& cracker : _crackers) {
+    if (!cracker) continue;
+    cracker->Stop();
+    cracker->Clear();
+  }
+  _targetImageSet->Owner().SetActive(true);
+}
+
+int StageManager::GetStageIdFromLevel(int level) const {
+  const std::vector<int>& idList = RemoteConfigDataStore::Instance()->StageIdList.Value;
+  const int n = static_cast<int>(idList.size());
+  Log::Info("idList: " + std::to_string(n));
+  const int id = idList[static_cast<size_t>((level - 1) % n)];
+  if (_imageSetModelDic.count(id) > 0) return id;
+  const int m = static_cast<int>(_imageSetModels.size());
+  return _imageSetModels[static_cast<size_t>((level - 1) % m)].Id;
+}
+
+void StageManager::SetDayText(int level) { _dayText->SetText("Day" + std::to_string(level)); }
+
+const ImageSetModel& StageManager::CurrentImageSetModel() const { return _imageSetModelDic.at(stageId); }
+
+bool StageManager::IsSuccess(const ImageSet& imageSet, const DrawResult& result) const {
+  const float rate = static_cast<float>(result.CorrectCount) / static_cast<float>(result.TotalCount);
+  if (!(rate >= correctRateBorder)) return false;  // NaN fails
+  if (!imageSet.DistanceRange->IsInner(result.Distance)) return false;
+  if (!imageSet.WidthRange->IsInner(result.RectWidth)) return false;
+  return imageSet.HeightRange->IsInner(result.RectHeight);
+}
+
+void StageManager::OnDrawEnd(const DrawResult& result) {
+  if (isSucceeded) return;
+  if (IsSuccess(*_targetImageSet, result)) {
+    Succeed(*_targetImageSet);
+    isSucceeded = true;
+    _currentLevel += 1;
+    return;
+  }
+  _wrongCount += 1;
+  if (_wrongCount >= HINT_ANIM_WC) WrongStrokeHook();
+}
+
+void StageManager::Succeed(ImageSet& imageSet) {
+  SuccessHookHideHint();
+  imageSet.SetImageAfter();
+  for (auto& cracker : _crackers) {
+    if (cracker) cracker->Play();
+  }
+  if (ClearedStageLevel::Value() < _currentLevel) ClearedStageLevel::SetValue(_currentLevel);
+  InvokeAfter(1.0f, &StageManager::ShowNextBtn);
+}
+
+void StageManager::ShowNextBtn() { _btnNext->Owner().SetActive(true); }
+
+void StageManager::OnNextClicked() {
+  _btnNext->SetInteractable(false);
+  AdvanceHook();
+}
+
+void StageManager::FlipToNextStage() {
+  if (RemoteConfigDataStore::Instance()->IsPagingAniActive.Value) {
+    StartRoutine(_init());
+  } else {
+    Init(_currentLevel);
+  }
+}
+
+Routine StageManager::_init() {
+  co_await Capture();
+  co_await EndOfFrame{};
+  co_await EndOfFrame{};
+  Init(_currentLevel);
+}
+
+Routine StageManager::Capture() {
+  // The solved screen has been drawn in full here; the page-turn book takes its capture at this point
+  // once it is part of the stage screen.
+  co_await EndOfFrame{};
+}
+
+// ---- hooks --------------------------------------------------------------------------------------
+
+void StageManager::StartUpHookHintButton() {
+  _btnHint->OnClickAsObservable().Subscribe([this] { OnHintClicked(); }).AddTo(&Owner());
+}
+
+void StageManager::StageStartHookHintHead() {
+  if (_hintBtnHead) _hintBtnHead->SetActive(_currentLevel == FREE_HINT_LAST_LEVEL);
+}
+
+void StageManager::StageStartHookHintButton() {
+  _btnHint->Owner().SetActive(true);
+  _btnHint->ResetAnimation();
+}
+
+void StageManager::WrongStrokeHook() { _btnHint->Shake(); }
+
+void StageManager::SuccessHookHideHint() { _btnHint->Owner().SetActive(false); }
+
+void StageManager::OnHintClicked() {
+  if (_currentLevel > FREE_HINT_LAST_LEVEL) {
+    // The paid hint (a rewarded advertisement) comes with the advertising features.
+    Log::Info("hint: a rewarded advertisement is needed from level 5 on; none is available yet");
+    return;
+  }
+  _targetImageSet->ShowAnswerLine();
+  _btnHint->Owner().SetActive(false);
+}
+
+void StageManager::AdvanceHook() {
+  // Until the coin payout and the interstitial gate are in place, Next goes straight on.
+  _btnNext->SetInteractable(true);
+  FlipToNextStage();
+}
+
+}  // namespace dm

@@ -1,0 +1,81 @@
+// The controller of the stage screen: picks each level's stage, judges strokes, records progress
+// and turns to the next level.
+//
+// Later features attach at fixed hook points of the sequences below (start-up, stage start, wrong
+// stroke, success, Next shown, advance); each hook is a private method named after its point.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/reactive.h"
+#include "stage/draw_result.h"
+#include "stage/image_set_model.h"
+#include "state/singleton_component.h"
+
+namespace dm {
+
+class Button;
+class HintBtn;
+class ImageSet;
+class ParticleSystem;
+class Text;
+
+class StageManager : public SelfRegisteringSingleton<StageManager> {
+ public:
+  static constexpr int HINT_ANIM_WC = 2;
+  static constexpr int FREE_HINT_LAST_LEVEL = 4;
+
+  // Set up by the scene.
+  Ref<ImageSet> _targetImageSet;
+  std::vector<ImageSetModel> _imageSetModels;
+  Ref<Text> _dayText;
+  std::vector<Ref<ParticleSystem>> _crackers;
+  float correctRateBorder = 0.8f;
+  Ref<Button> _btnNext;
+  Ref<HintBtn> _btnHint;
+  Ref<SceneObject> _hintBtnHead;
+
+  void Awake() override;
+  void Start() override;
+
+  void Init(int currentLevel);
+  int GetStageIdFromLevel(int level) const;
+  void SetDayText(int level);
+  bool IsSuccess(const ImageSet& imageSet, const DrawResult& result) const;
+  void Succeed(ImageSet& imageSet);
+  void ShowNextBtn();
+  void FlipToNextStage();
+
+  const ImageSetModel& CurrentImageSetModel() const;
+  int CurrentLevel() const { return _currentLevel; }
+  int StageId() const { return stageId; }
+  bool IsSucceeded() const { return isSucceeded; }
+  int WrongCount() const { return _wrongCount; }
+
+ private:
+  Routine _init();
+  Routine Capture();
+
+  void OnDrawEnd(const DrawResult& result);
+  void OnNextClicked();
+  void OnHintClicked();
+
+  // Hook points for the features around the puzzle loop.
+  void StartUpHookHintButton();
+  void StageStartHookHintHead();
+  void StageStartHookHintButton();
+  void WrongStrokeHook();
+  void SuccessHookHideHint();
+  void AdvanceHook();
+
+  int stageId = 0;
+  std::map<int, ImageSetModel> _imageSetModelDic;
+  int _wrongCount = 0;
+  bool isSucceeded = false;
+  int _currentLevel = 0;
+  Subscription _drawEndSubscription;
+};
+
+}  // namespace dm

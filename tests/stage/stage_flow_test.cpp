@@ -1,0 +1,151 @@
+// The stage screen played through real pointer events: strokes, success, Next, levels and hints.
+#include <gtest/gtest.h>
+
+#include "config/remote_config_data_store.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/line_renderer.h"
+#include "platform/ui/text.h"
+#include "stage/hint_btn.h"
+#include "stage/image_set.h"
+#include "state/cleared_stage_level.h"
+#include "support/game_fixture.h"
+
+namespace dm {
+namespace {
+
+class StageFlowTest : public test::GameFixture {
+ protected:
+  std::string DayText() { return session->GetEngine().FindObject("DayText")->GetComponent<Text>()->GetText(); }
+  Vector2 PictureCentreOnScreen() {
+    return LineDrawer::Singleton->_canvas->WorldToScreenPoint(PicturePointToWorld({500, 500}));
+  }
+};
+
+TEST_F(StageFlowTest, AnswerSolvesShowsNextAfterOneSecondAndNextStartsTheNextDay) {
+  StartAt(kGameSceneName);
+  EXPECT_EQ(DayText(), "Day1");
+  EXPECT_EQ(Flow().StageId(), RemoteConfigDataStore::Instance()->StageIdList.Value.front());
+  const auto result = AnswerStroke();
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(log.Contains("draw result:DrawResult instance: { TotalCount: "));
+  EXPECT_TRUE(Flow().IsSucceeded());
+  EXPECT_EQ(ClearedStageLevel::Value(), 1);
+  EXPECT_FALSE(IsActive("BtnNext"));
+  RunFor(0.9);
+  EXPECT_FALSE(IsActive("BtnNext"));
+  RunFor(0.2);
+  ASSERT_TRUE(IsActive("BtnNext"));
+  Tap("BtnNext");
+  Frames(1);
+  EXPECT_EQ(DayText(), "Day2");
+  EXPECT_EQ(Flow().CurrentLevel(), 2);
+  EXPECT_FALSE(IsActive("BtnNext"));
+}
+
+TEST_F(StageFlowTest, TapWithoutMovementCountsPressAndReleaseOnly) {
+  StartAt(kGameSceneName);
+  const Vector2 centre = PictureCentreOnScreen();
+  const auto result = Stroke({centre});
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->TotalCount, 2);
+  EXPECT_EQ(result->Distance, 0);
+  EXPECT_EQ(result->RectWidth, 0);
+  EXPECT_EQ(result->RectHeight, 0);
+  EXPECT_GE(result->CorrectCount, 0);
+  EXPECT_LE(result->CorrectCount, 2);
+  EXPECT_FALSE(Flow().IsSucceeded());
+}
+
+TEST_F(StageFlowTest, ResultIsPublishedOneFrameAfterReleaseWithTheLineAlreadyGone) {
+  StartAt(kGameSceneName);
+  auto points = session->AnswerStrokeOnScreen();
+  int results = 0;
+  Subscription s = LineDrawer::Singleton->OnDrawEnd().Subscribe([&](const DrawResult&) { ++results; });
+  session->Events().InjectPointerDown(points.front());
+  Frames(1);
+  for (size_t i = 1; i < points.size(); ++i) {
+    session->Events().InjectPointerMove(points[i]);
+    Frames(1);
+  }
+  EXPECT_GT(LineDrawer::Singleton->_lineRenderer->PositionCount(), 1);
+  session->Events().InjectPointerUp(points.back());
+  Frames(1);
+  EXPECT_EQ(results, 0) << "never in the frame of the release";
+  EXPECT_EQ(LineDrawer::Singleton->_lineRenderer->PositionCount(), 0);
+  Frames(1);
+  EXPECT_EQ(results, 1);
+}
+
+TEST_F(StageFlowTest, PlayResumesAfterTheStoredClearedLevel) {
+  ClearedStageLevel::SetValue(5);
+  StartAt(kGameSceneName);
+  EXPECT_EQ(DayText(), "Day6");
+  EXPECT_EQ(Flow().CurrentLevel(), 6);
+}
+
+TEST_F(StageFlowTest, SecondFailedStrokeShakesTheHintButton) {
+  StartAt(kGameSceneName);
+  auto* hint = session->GetEngine().FindObject("BtnHint")->GetComponent<Animator>();
+  const Vector2 centre = PictureCentreOnScreen();
+  Stroke({centre});
+  EXPECT_EQ(Flow().WrongCount(), 1);
+  EXPECT_TRUE(hint->GetCurrentAnimatorStateInfo(0).IsName(HintBtn::NORMAL));
+  Stroke({centre});
+  EXPECT_EQ(Flow().WrongCount(), 2);
+  EXPECT_TRUE(hint->GetCurrentAnimatorStateInfo(0).IsName(HintBtn::SHAKE));
+}
+
+TEST_F(StageFlowTest, FreeHintOnEarlyLevelsShowsTheAnswerAtOnce) {
+  StartAt(kGameSceneName);
+  const int id = Flow().StageId();
+  char name[32];
+  std::snprintf(name, sizeof(name), "AnswerLine%03d", id);
+  EXPECT_FALSE(IsActive(name));
+  Tap("BtnHint");
+  EXPECT_TRUE(IsActive(name));
+  EXPECT_FALSE(IsActive("BtnHint"));
+}
+
+TEST_F(StageFlowTest, HintHeadOnlyOnLevelFourAndGuidanceOnlyOnTheFirstPass) {
+  StartAt(kGameSceneName);
+  const int models = static_cast<int>(Flow()._imageSetModels.size());
+  for (const auto& [level, head] : {std::pair{3, false}, {4, true}, {5, false}}) {
+    Flow().Init(level);
+    EXPECT_EQ(IsActive("HintHead"), head) << "level " << level;
+  }
+  const auto guideOfCurrentStage = [this] {
+    char name[32];
+    std::snprintf(name, sizeof(name), "Guide%03d", Flow().StageId());
+    return std::string(name);
+  };
+  Flow().Init(models);
+  EXPECT_TRUE(IsActive(guideOfCurrentStage())) << "the last level of the first pass still guides";
+  Flow().Init(models + 1);
+  EXPECT_FALSE(IsActive(guideOfCurrentStage()));
+}
+
+TEST_F(StageFlowTest, StageIdsFollowTheListWrapAroundAndFallBackToAuthoringOrder) {
+  StartAt(kGameSceneName);
+  auto& ids = RemoteConfigDataStore::Instance()->StageIdList.Value;
+  ids = {3, 999, 1};
+  EXPECT_EQ(Flow().GetStageIdFromLevel(1), 3);
+  EXPECT_EQ(Flow().GetStageIdFromLevel(4), 3) << "level n + 1 shows the stage of level 1";
+  EXPECT_EQ(Flow().GetStageIdFromLevel(2), Flow()._imageSetModels[1].Id) << "unknown id: model (level - 1) mod m";
+  EXPECT_EQ(Flow().GetStageIdFromLevel(6), 1);
+  EXPECT_TRUE(log.Contains("idList: 3"));
+}
+
+TEST_F(StageFlowTest, StrokeAfterSuccessIsIgnoredAndReplayKeepsTheClearedLevel) {
+  ClearedStageLevel::SetValue(10);
+  StartAt(kGameSceneName);
+  Flow().Init(3);
+  AnswerStroke();
+  ASSERT_TRUE(Flow().IsSucceeded());
+  EXPECT_EQ(Flow().CurrentLevel(), 4);
+  AnswerStroke();
+  EXPECT_EQ(Flow().CurrentLevel(), 4);
+  EXPECT_EQ(ClearedStageLevel::Value(), 10);
+}
+
+}  // namespace
+}  // namespace dm
