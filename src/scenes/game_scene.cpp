@@ -183,8 +183,10 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   LineRenderer* stroke = kit.Line(strokeObject, 18, palette::kInk);
   ParticleSystem* dust = kit.Dust(kit.Node(screen.canvasRoot, "Dust", {0, 0}, {10, 10}, {540, 1000}), content.seed);
 
+  // The drawer is the front-most ray-cast target of the picture; its own image stays invisible (its
+  // texture is shown through EraserMasked instead).
   SceneObject* drawerObject = kit.Stretched(screen.canvasRoot, "LineDrawer");
-  kit.Panel(drawerObject, Color{1, 1, 1, 1}, 0, true);
+  kit.Panel(drawerObject, Color{1, 1, 1, 0}, 0, true);
   // The cursors follow the pointer on the overlay, in screen pixels.
   SceneObject* pencil = kit.Node(hud, "Pencil", {0, 0}, {110, 110}, {0, 0}, {0.03f, 0.03f});
   kit.Picture(pencil, "ui/game/pencil.svg");
