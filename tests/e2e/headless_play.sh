@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Plays the first stage headless through a script: loading bar, Day1, the answer stroke, Next, Day2.
+set -euo pipefail
+game="$1"
+source "$(dirname "$0")/lib.bash"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+cat > play.jsonl <<'JSON'
+{"at":1.0,"dump":"loading.json"}
+{"at":4.0,"dump":"day1.json"}
+{"at":4.2,"stroke":"answer"}
+{"at":6.0,"dump":"next.json"}
+{"at":6.2,"tap":"BtnNext"}
+{"at":6.5,"dump":"day2.json"}
+{"at":6.6,"quit":true}
+JSON
+"$game" --headless --data-dir data --script play.jsonl --log game.log 2>/dev/null || fail "script run exited $?"
+
+expect_contains loading.json '"name": "BarTrack"'
+expect_contains day1.json '"text": "Day1"'
+expect_contains game.log 'draw result:DrawResult instance: { TotalCount: '
+# Next appears one second after the success, and the tap leads to Day2.
+grep -q '"name": "BtnNext"' next.json || fail "no Next button in the tree"
+python3 - <<'PY' || fail "Next or Day2 not as expected"
+import json
+def find(o, name):
+    if o["name"] == name: return o
+    for c in o.get("children", []):
+        f = find(c, name)
+        if f: return f
+def lookup(path, name):
+    for root in json.load(open(path))["objects"]:
+        f = find(root, name)
+        if f: return f
+assert lookup("next.json", "BtnNext")["active"], "Next hidden after success"
+assert lookup("day2.json", "DayText")["text"] == "Day2", lookup("day2.json", "DayText")
+assert not lookup("day2.json", "BtnNext")["active"], "Next still shown on Day2"
+PY
+[ "$("$game" --data-dir data prefs get ClearedLevel)" = "1" ] || fail "ClearedLevel is not 1"
+
+# A tap without movement is two samples and no length.
+cat > tap.jsonl <<'JSON'
+{"at":4.0,"stroke":[[0.5,0.47]]}
+{"at":4.3,"quit":true}
+JSON
+"$game" --headless --data-dir data2 --script tap.jsonl --log tap.log 2>/dev/null || fail "tap run failed"
+expect_contains tap.log 'TotalCount: 2, '
+expect_contains tap.log 'Distance: 0, RectWidth: 0, RectHeight: 0 }'
+
+# With ClearedLevel 5 stored before the start, play begins at Day6.
+"$game" --data-dir data3 prefs set ClearedLevel --int 5 >/dev/null
+cat > resume.jsonl <<'JSON'
+{"at":4.0,"dump":"resume.json"}
+{"at":4.1,"quit":true}
+JSON
+"$game" --headless --data-dir data3 --script resume.jsonl 2>/dev/null || fail "resume run failed"
+expect_contains resume.json '"text": "Day6"'
+
+# An action that cannot be carried out ends the run with status 3 and an error naming it.
+cat > missing.jsonl <<'JSON'
+{"at":0.5,"tap":"NoSuchButton"}
+JSON
+set +e
+"$game" --headless --data-dir data4 --script missing.jsonl --log missing.log 2>/dev/null
+status=$?
+set -e
+[ "$status" -eq 3 ] || fail "missing object gave exit status $status, not 3"
+expect_contains missing.log 'tap NoSuchButton'
+echo "headless play: ok"
