@@ -147,7 +147,6 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   StageScreen screen;
   screen.canvasRoot = kit.Root("StageCanvas", true, 0);
   screen.canvas = screen.canvasRoot->GetComponent<Canvas>();
-  kit.Panel(kit.Stretched(screen.canvasRoot, "Background"), palette::kBackground);
   for (const auto& [x, y, r] : {std::tuple{120.f, 1800.f, 90.f}, {980.f, 1560.f, 60.f}, {90.f, 330.f, 70.f},
                                 {990.f, 180.f, 110.f}}) {
     kit.Panel(kit.Node(screen.canvasRoot, "Dot", {0, 0}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots, r);
@@ -158,7 +157,6 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
             palette::kPaper, 56);
   screen.picture = kit.Node(screen.canvasRoot, "Picture", {0, 0}, {kPictureSize, kPictureSize},
                             {kPictureCenterX, kPictureCenterY});
-  screen.picture->AddComponent<Mask>();
   SceneObject* stageParent = kit.Stretched(screen.picture, "StageParent");
   screen.areas = kit.Stretched(screen.picture, "CorrectAreas");
   screen.guides = kit.Stretched(screen.picture, "Guides");

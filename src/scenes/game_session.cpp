@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_renderer.h"
 #include "scenes/gallery_scene.h"
+#include "scenes/scene_kit.h"
 #include "stage/line_drawer.h"
 #include "stage/stage_manager.h"
 
@@ -31,6 +32,8 @@ GameSession::GameSession(Backend& backend, std::shared_ptr<const GameContent> co
   Framebuffer& frame = _backend.GetFramebuffer();
   _ui = std::make_unique<UiRoot>(_engine, frame.Width(), frame.Height());
   _ui->Renderer().SetTarget(&frame);
+  // The screens' pastel background is the frame's clear colour, so no full-screen panel is drawn over it.
+  _ui->Renderer().SetClearColor(palette::kBackground);
   _present = std::make_unique<PresentSystem>(_backend);
   _engine.AddSystem(_present.get());
   RegisterGameScenes(_engine, _content);

@@ -32,7 +32,6 @@ std::shared_ptr<Texture> MakeStripeTexture() {
 void BuildLoadingScene(Engine& engine, const std::filesystem::path& assetDir) {
   SceneKit kit{engine, assetDir};
   SceneObject* root = kit.Root("LoadingCanvas", false, 0);
-  kit.Panel(kit.Stretched(root, "Background"), palette::kBackground);
   for (const auto& [x, y, r] : {std::tuple{-420.f, 820.f, 110.f}, {430.f, 620.f, 70.f}, {-380.f, -700.f, 80.f},
                                 {420.f, -820.f, 120.f}}) {
     kit.Panel(kit.Node(root, "Dot", {0.5f, 0.5f}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots, r);

@@ -373,8 +373,34 @@ void RenderContext::DrawSprite(const Sprite& sprite, const Rect& rect, const Col
   const Rect uv = Compose(sprite.rect, uvRect);
   Source src;
   if (!Resolve(sprite, rect, uv, tint, src)) return;
+  if (BlitIfPixelAligned(src, rect, uv, std::min(tint.a, 1.0f))) return;
   ApplyMatrix(DeviceMatrix());
   PaintPattern(MakePattern(src, rect, uv), rect, std::min(tint.a, 1.0f));
+}
+
+bool RenderContext::BlitIfPixelAligned(const Source& src, const Rect& rect, const Rect& uv, float alpha) {
+  // A raster made at its device size, drawn upright and unscaled, is copied pixel for pixel at the
+  // nearest whole-pixel position: no resampling, and pixman's fast compositing path.
+  if (uv.x != 0.0f || uv.y != 0.0f || uv.w != 1.0f || uv.h != 1.0f) return false;
+  const Affine2D m = DeviceMatrix();
+  if (m.b != 0.0f || m.c != 0.0f || !(m.a > 0.0f) || !(m.d < 0.0f)) return false;
+  const Rect device = DeviceBounds(rect);
+  if (std::fabs(device.w - float(src.width)) > 0.75f || std::fabs(device.h - float(src.height)) > 0.75f) return false;
+  const double x = std::round(device.x), y = std::round(device.y);
+  cairo_save(_cr);
+  cairo_identity_matrix(_cr);
+  cairo_set_source_surface(_cr, src.surface, x, y);
+  cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(_cr, x, y, src.width, src.height);
+  if (alpha >= 1.0f) {
+    cairo_fill(_cr);
+  } else {
+    cairo_clip(_cr);
+    cairo_paint_with_alpha(_cr, alpha);
+  }
+  cairo_restore(_cr);
+  ++_stats.draws;
+  return true;
 }
 
 void RenderContext::DrawTexture(const Texture& texture, const Rect& rect, const Color& tint, const Rect& uvRect) {

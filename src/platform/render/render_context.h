@@ -179,6 +179,7 @@ class RenderContext {
   // Resolves the sprite (file raster at device size, or texture) with tint rgb applied.
   bool Resolve(const Sprite& sprite, const Rect& rect, const Rect& uv, const Color& tint, Source& out);
   bool ResolveTexture(const Texture& texture, const Color& tint, Source& out);
+  bool BlitIfPixelAligned(const Source& src, const Rect& rect, const Rect& uv, float alpha);
   cairo_pattern_t* MakePattern(const Source& src, const Rect& rect, const Rect& uv) const;
   // Both take ownership of the pattern.
   void PaintPattern(cairo_pattern_t* pattern, const Rect& rect, float alpha);

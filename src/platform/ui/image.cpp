@@ -39,6 +39,8 @@ void Image::Draw(RenderContext& rc, const Rect& full) {
   }
   const Color color = DrawColor();
   const Outline* outline = OutlineOf(Owner());
+  // A fully transparent image (an invisible touch surface) shows nothing; skip the compositing.
+  if (color.a <= 0 && !outline) return;
   if (_sprite.IsEmpty()) {
     if (outline) {
       const Vec2 d = outline->distance;
