@@ -152,9 +152,9 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
     kit.Panel(kit.Node(screen.canvasRoot, "Dot", {0, 0}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots, r);
   }
   kit.Panel(kit.Node(screen.canvasRoot, "CardShadow", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY - 14}),
-            palette::kShadow, 56);
+            palette::kShadow, 36);
   kit.Panel(kit.Node(screen.canvasRoot, "Card", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY}),
-            palette::kPaper, 56);
+            palette::kPaper, 36);
   screen.picture = kit.Node(screen.canvasRoot, "Picture", {0, 0}, {kPictureSize, kPictureSize},
                             {kPictureCenterX, kPictureCenterY});
   SceneObject* stageParent = kit.Stretched(screen.picture, "StageParent");
