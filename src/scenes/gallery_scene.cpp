@@ -102,7 +102,7 @@ class GalleryBuilder {
     SceneObject* card = Box(parent, name, 40, y, 1000, h);
     Image* image = Solid(card, kPaper, 36);
     image->SetRaycastTarget(false);
-    card->AddComponent<OutlineEffect>(Outline{Color{0.23f, 0.2f, 0.18f, 0.07f}, Vec2{0, -6}});
+    card->AddComponent<ShadowEffect>(Color{0.23f, 0.2f, 0.18f, 0.08f}, Vec2{0, -8});
     Label(card, "Title", title, 40, 18, 920, 64, 40, TextAnchor::MiddleLeft, true, kSoftInk);
     return card;
   }
@@ -111,7 +111,7 @@ class GalleryBuilder {
                       float w, float h, Color color, const std::string& icon = "") {
     SceneObject* o = Box(parent, name, x, y, w, h);
     Image* bg = Solid(o, color, h * 0.5f);
-    o->AddComponent<OutlineEffect>(Outline{Color{0.23f, 0.2f, 0.18f, 0.18f}, Vec2{0, -5}});
+    o->AddComponent<ShadowEffect>(Color{0.23f, 0.2f, 0.18f, 0.2f}, Vec2{0, -6});
     Button* button = o->AddComponent<Button>();
     button->SetTargetGraphic(bg);
     float textX = 24;
@@ -263,16 +263,16 @@ class GalleryBuilder {
   void MotionCard(SceneObject* stage) {
     SceneObject* card = Box(stage, "Motion", 40, 1510, 1000, 370);
     Solid(card, kPaper, 36)->SetRaycastTarget(false);
-    card->AddComponent<OutlineEffect>(Outline{Color{0.23f, 0.2f, 0.18f, 0.07f}, Vec2{0, -6}});
+    card->AddComponent<ShadowEffect>(Color{0.23f, 0.2f, 0.18f, 0.08f}, Vec2{0, -8});
     Label(card, "Title", "Lines, particles, animation, video", 40, 18, 920, 64, 40, TextAnchor::MiddleLeft, true,
           kSoftInk);
 
-    // A drawn stroke: a wave through world points, ink fading to pink.
+    // A drawn stroke: a wave through world points, in ink like the player's line.
     SceneObject* lineObject = _engine.CreateObject("Stroke", card);
     auto* line = lineObject->AddComponent<LineRenderer>();
     line->width = 14;
     line->startColor = kInk;
-    line->endColor = Color::FromHex(0xFF8FA3);
+    line->endColor = kInk;
     std::vector<Vector3> points;
     for (int i = 0; i <= 40; ++i) {
       const float x = 90 + 360.0f * i / 40;

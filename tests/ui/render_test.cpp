@@ -146,6 +146,31 @@ TEST_F(RenderTest, OutlineDrawsAroundASolidImage) {
   ExpectPixel(270 + 60, 480, kRed);
 }
 
+TEST_F(RenderTest, ShadowShowsBelowAnOpaqueRoundedCardOnly) {
+  Image* card = AddImage(&canvas->Owner(), "Card", {400, 400}, {0, 0}, kBlue);  // screen y 380 … 580
+  card->cornerRadius = 20;
+  card->Owner().AddComponent<ShadowEffect>(Color::Black(), Vec2{0, -16});
+  Step();
+  ExpectPixel(270, 480, kBlue);
+  ExpectPixel(270, 376, Color::Black());  // within 8 px below the card's bottom edge
+  ExpectPixel(270, 368, kRed);
+  ExpectPixel(270, 584, kRed);            // nothing above
+}
+
+TEST_F(RenderTest, PicturesAtFractionalPositionsLandOnWholePixels) {
+  // 0.5 screen px off the pixel grid: the edges are snapped, so edge pixels are fully covered.
+  Image* a = AddImage(&canvas->Owner(), "A", {101, 101}, {0.5f, 0.5f}, kBlue);
+  (void)a;
+  Step();
+  int partial = 0;
+  for (int x = 240; x < 300; ++x) {
+    const Color c = Pixel(x, 480);
+    const bool pure = c.Near(kBlue, 0.01f) || c.Near(kRed, 0.01f);
+    partial += pure ? 0 : 1;
+  }
+  EXPECT_EQ(partial, 0);
+}
+
 TEST_F(RenderTest, LineRendererDrawsThroughWorldPoints) {
   SceneObject* o = Create("Line", &canvas->Owner());
   LineRenderer* line = o->AddComponent<LineRenderer>();

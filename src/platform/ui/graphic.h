@@ -14,6 +14,11 @@ class RenderContext;
 inline Rect ToRect(const RectArea& r) { return {r.x, r.y, r.width, r.height}; }
 inline Vec2 ToVec2(Vector2 v) { return {v.x, v.y}; }
 
+// Moves the edges of `rect` (local space) onto whole device pixels when the current transform is
+// axis-aligned, so pictures blit 1:1 (crisp, and the compositor's fast path) and fills need no
+// anti-aliased edges. Rotated or sheared transforms leave the rectangle as it is.
+Rect SnapToPixels(const RenderContext& rc, const Rect& rect);
+
 class Graphic : public Component {
  public:
   Color GetColor() const { return _color; }

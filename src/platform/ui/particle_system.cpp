@@ -154,10 +154,9 @@ void ParticleSystem::Draw(RenderContext& rc, const Rect&) {
       const float w = size * (0.35f + 0.65f * std::fabs(std::cos(p.rotation * kDegToRad * 1.7f)));
       rc.FillRect({-w * 0.5f, -size * 0.3f, w, size * 0.6f}, c);
     } else {
-      Color halo = c;
-      halo.a *= 0.35f;
-      rc.FillCircle({l.x, l.y}, size * 0.5f, halo);
-      rc.FillCircle({l.x, l.y}, size * 0.3f, c);
+      // A soft dot: light, and lighter still as it grows old.
+      c.a *= 0.55f;
+      rc.FillCircle({l.x, l.y}, size * (0.3f + 0.15f * life), c);
     }
   }
 }

@@ -6,7 +6,8 @@
 
 namespace dm {
 
-void RawImage::Draw(RenderContext& rc, const Rect& rect) {
+void RawImage::Draw(RenderContext& rc, const Rect& full) {
+  const Rect rect = SnapToPixels(rc, full);
   if (_renderTexture) {
     rc.DrawFramebuffer(*_renderTexture, rect, DrawColor().a, uvRect);
   } else if (_texture) {
