@@ -72,18 +72,22 @@ void BM_FramebufferMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_FramebufferMemcpy)->Unit(benchmark::kMicrosecond);
 
-// Counts the drags it receives, like a line drawer.
+// Counts the drags it receives, like a line drawer; optionally moves a cursor object as it does.
 class DragSink : public Component, public IPointerDownHandler, public IDragHandler {
  public:
   void OnPointerDown(PointerEventData&) override {}
   void OnDrag(PointerEventData& e) override {
     ++drags;
     last = e.pointerCurrentRaycast.worldPosition;
+    if (cursor) cursor->Transform().SetPosition({e.position.x, e.position.y, 0});
   }
   int drags = 0;
   Vector3 last;
+  SceneObject* cursor = nullptr;
 };
 
+// range(0): the handler leaves the scene alone; range(1): it moves a cursor, so the next ray cast
+// rebuilds its target list first (the line drawer's case).
 void BM_PointerDragAmong60Targets(benchmark::State& state) {
   Engine engine;
   engine.SetFixedFrameRate(60);
@@ -100,6 +104,7 @@ void BM_PointerDragAmong60Targets(benchmark::State& state) {
     b->Transform().Place({0, 1}, {150, 150}, {100.0f + 170 * (i % 6), -100.0f - 170 * (i / 6)});
     b->AddComponent<Graphic>();
   }
+  if (state.range(0) == 1) sink->cursor = engine.CreateObject("Cursor", root);
   engine.Step(1.0f / 60);
   EventSystem& events = ui.Events();
   // Press on the surface between the buttons, past the drag threshold, then drag back and forth.
@@ -119,7 +124,7 @@ void BM_PointerDragAmong60Targets(benchmark::State& state) {
   events.InjectPointerUp({x, 40});
   events.ProcessInput();
 }
-BENCHMARK(BM_PointerDragAmong60Targets)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PointerDragAmong60Targets)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace dm

@@ -113,18 +113,45 @@ void EventSystem::OnSceneUnloaded() {
 // ---- target list -----------------------------------------------------------------------------
 
 void EventSystem::EnsureTargets() {
-  // Any change of placement or hierarchy (reparenting, sibling order) may change the order.
-  if (_builtVersion == UiStructure::Version() && _builtEpoch == RectTransform::Epoch() &&
-      _builtFrame == _engine.FrameCount()) {
+  if (_builtVersion != UiStructure::Version()) {
+    RebuildTargets();
     return;
   }
-  RebuildTargets();
+  if (_builtEpoch == RectTransform::Epoch()) return;
+  // Placements changed; the order only changes with the tree itself (reparenting, sibling order,
+  // activation), which a walk over the canvases' active objects tells without the rebuild.
+  if (!StructureUnchanged()) {
+    RebuildTargets();
+    return;
+  }
+  _builtEpoch = RectTransform::Epoch();
+}
+
+bool EventSystem::StructureUnchanged() {
+  size_t at = 0;
+  for (const CanvasEntry& c : _canvases) {
+    if (!c.life->alive || !c.canvas->IsActiveAndEnabled()) return false;
+    if (!MatchShape(&c.canvas->Owner(), at)) return false;
+  }
+  return at == _shape.size();
+}
+
+bool EventSystem::MatchShape(const SceneObject* object, size_t& at) const {
+  if (!object->IsAlive() || !object->ActiveInHierarchy()) return true;  // not recorded either
+  if (at >= _shape.size() || _shape[at] != object) return false;
+  ++at;
+  for (const auto& child : object->Children()) {
+    if (!MatchShape(child.get(), at)) return false;
+  }
+  if (at >= _shape.size() || _shape[at] != nullptr) return false;
+  ++at;
+  return true;
 }
 
 void EventSystem::RebuildTargets() {
   _builtVersion = UiStructure::Version();
-  _builtFrame = _engine.FrameCount();
   _canvases.clear();
+  _shape.clear();
   _masks.clear();
   _targets.clear();
 
@@ -162,6 +189,7 @@ void EventSystem::RebuildTargets() {
 
 void EventSystem::Collect(SceneObject* object, int canvasIndex, int maskIndex) {
   if (!object->IsAlive() || !object->ActiveInHierarchy()) return;
+  _shape.push_back(object);
   int innerMask = maskIndex;
   for (const auto& c : object->Components()) {
     if (!c->IsAlive() || !c->Enabled()) continue;
@@ -177,6 +205,7 @@ void EventSystem::Collect(SceneObject* object, int canvasIndex, int maskIndex) {
     }
   }
   for (const auto& child : object->Children()) Collect(child.get(), canvasIndex, innerMask);
+  _shape.push_back(nullptr);  // end of this object's children
 }
 
 bool EventSystem::MaskPasses(int index, Vector3 world) {

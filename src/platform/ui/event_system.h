@@ -101,6 +101,8 @@ class EventSystem : public EngineSystem {
 
   void EnsureTargets();
   void RebuildTargets();
+  bool StructureUnchanged();
+  bool MatchShape(const SceneObject* object, size_t& at) const;
   void Collect(SceneObject* object, int canvasIndex, int maskIndex);
   bool MaskPasses(int maskIndex, Vector3 world);
 
@@ -123,8 +125,8 @@ class EventSystem : public EngineSystem {
   std::vector<TargetEntry> _targets;
   std::vector<signed char> _maskMemo;
   std::vector<RaycastResult> _hits;
+  std::vector<const SceneObject*> _shape;  // the canvases' active objects depth-first, nullptr closing each
   std::uint64_t _builtVersion = 0;
-  std::int64_t _builtFrame = -1;
   std::uint64_t _builtEpoch = 0;
 };
 
