@@ -49,11 +49,14 @@ class GalleryBuilder {
     overlay->SetSortOrder(1);
     overlay->SyncToScreen();
 
-    Header(root);
-    ButtonsCard(root);
-    PicturesCard(root);
-    TextAndMaskCard(root);
-    ScrollCard(root);
+    // The 1080 × 1920 page sits in the middle of the screen, as the camera canvas does.
+    SceneObject* page = _engine.CreateObject("Page", root);
+    page->Transform().Place({0.5f, 0.5f}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight}, {0, 0});
+    Header(page);
+    ButtonsCard(page);
+    PicturesCard(page);
+    TextAndMaskCard(page);
+    ScrollCard(page);
     MotionCard(stageRoot);
   }
 
