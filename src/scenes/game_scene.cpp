@@ -83,8 +83,11 @@ ImageSetModel BuildStageModel(SceneKit& kit, const StageScreen& screen, const St
   area->SetActive(false);
 
   auto caption = [&](const std::string& objectName, const std::string& text) {
-    SceneObject* telop = kit.Node(screen.canvasRoot, objectName, {0, 0}, {1000, 200}, {540, 1650});
-    kit.Label(telop, text, 64, palette::kInk);
+    SceneObject* telop = kit.Node(screen.canvasRoot, objectName, {0, 0}, {980, 130}, {540, 1640});
+    // One line that shrinks to fit, so long captions never crowd the day label or the hint button.
+    Text* label = kit.Label(telop, text, 64, palette::kInk);
+    label->wrap = false;
+    label->minFontSize = 36;
     telop->SetActive(false);
     return telop;
   };
