@@ -51,11 +51,12 @@ void LineDrawer::OnPointerEnter(PointerEventData&) { isIn = true; }
 
 void LineDrawer::OnPointerExit(PointerEventData&) { isIn = false; }
 
-bool LineDrawer::CorrectAreaTest(const PointerEventData& eventData) const {
+bool LineDrawer::CorrectAreaTest(const PointerEventData& eventData) {
   EventSystem* events = EventSystem::Current();
   if (!events) return false;
   static const int correctLayer = NameToLayer("CorrectArea");
-  for (const RaycastResult& hit : events->RaycastAll(eventData.position)) {
+  events->RaycastAll(eventData.position, _hits);
+  for (const RaycastResult& hit : _hits) {
     if (hit.sceneObject && hit.sceneObject->Layer() == correctLayer) return true;
   }
   return false;

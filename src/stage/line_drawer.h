@@ -65,7 +65,7 @@ class LineDrawer : public SelfRegisteringSingleton<LineDrawer>,
 
  private:
   Routine lateOnEnd();
-  bool CorrectAreaTest(const PointerEventData& eventData) const;
+  bool CorrectAreaTest(const PointerEventData& eventData);
   RectTransform* CurrentCursor() const;
   void ClearTexture();
 
@@ -86,6 +86,7 @@ class LineDrawer : public SelfRegisteringSingleton<LineDrawer>,
   const int blockWidth = 10;
   const int blockHeight = 10;
   std::vector<Color> wcolor;
+  std::vector<RaycastResult> _hits;  // reused by every correct-area test
 };
 
 }  // namespace dm
