@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/render/render_context.h"
+#include "platform/render/texture.h"
 
 namespace dm {
 
@@ -135,11 +138,55 @@ void ParticleSystem::Simulate(float dt) {
   }
 }
 
+namespace {
+
+// Soft round dots, white with alpha falling off towards the rim, one per pixel diameter. Blitting
+// one at a whole-pixel position is far cheaper than filling an anti-aliased circle.
+const Texture& SoftDot(int diameter) {
+  static std::vector<std::shared_ptr<Texture>> dots(65);
+  diameter = std::clamp(diameter, 1, 64);
+  auto& dot = dots[static_cast<size_t>(diameter)];
+  if (!dot) {
+    dot = std::make_shared<Texture>(diameter, diameter);
+    const float r = diameter * 0.5f;
+    for (int y = 0; y < diameter; ++y) {
+      for (int x = 0; x < diameter; ++x) {
+        const float dx = x + 0.5f - r, dy = y + 0.5f - r;
+        const float d = std::sqrt(dx * dx + dy * dy) / r;
+        const float a = d >= 1 ? 0.0f : std::min(1.0f, (1 - d) * 2.2f);
+        dot->SetPixel(x, y, Color{1, 1, 1, a * a * (3 - 2 * a)});
+      }
+    }
+    dot->Apply();
+  }
+  return *dot;
+}
+
+}  // namespace
+
 void ParticleSystem::Draw(RenderContext& rc, const Rect&) {
   if (_particles.empty()) return;
   const Matrix2D toLocal = Transform().WorldToLocal();
   const float scale = std::sqrt(std::fabs(toLocal.Determinant()));
   const Color tint = DrawColor();
+  if (look == Look::Dust) {
+    // Dots are drawn in screen pixels, each centred on its whole pixel.
+    const Affine2D device = rc.CurrentTransform();
+    const float deviceScale = std::sqrt(std::fabs(device.Determinant()));
+    ScopedTransform screen(rc, device.Inverse());
+    for (const Particle& p : _particles) {
+      const Vector2 l = toLocal.Apply(p.position);
+      const Vec2 c = device.Apply({l.x, l.y});
+      const float life = p.age / p.lifetime;
+      const float fade = life < 0.66f ? 1.0f : std::max(0.0f, (1 - life) / 0.34f);
+      Color color = p.color * tint;
+      color.a *= fade * 0.8f;
+      const int d = std::max(1, static_cast<int>(std::lround(p.size * scale * deviceScale * (0.7f + 0.3f * life))));
+      const float x = std::round(c.x - d * 0.5f), y = std::round(c.y - d * 0.5f);
+      rc.DrawTexture(SoftDot(d), {x, y, static_cast<float>(d), static_cast<float>(d)}, color);
+    }
+    return;
+  }
   for (const Particle& p : _particles) {
     const Vector2 l = toLocal.Apply(p.position);
     const float life = p.age / p.lifetime;
@@ -148,16 +195,10 @@ void ParticleSystem::Draw(RenderContext& rc, const Rect&) {
     Color c = p.color * tint;
     c.a *= fade;
     const float size = p.size * scale;
-    if (look == Look::Confetti) {
-      ScopedTransform at(rc, Affine2D::TRS({l.x, l.y}, p.rotation, {1, 1}));
-      // A paper strip that seems to flip as it spins: its width breathes with the rotation.
-      const float w = size * (0.35f + 0.65f * std::fabs(std::cos(p.rotation * kDegToRad * 1.7f)));
-      rc.FillRect({-w * 0.5f, -size * 0.3f, w, size * 0.6f}, c);
-    } else {
-      // A soft dot: light, and lighter still as it grows old.
-      c.a *= 0.55f;
-      rc.FillCircle({l.x, l.y}, size * (0.3f + 0.15f * life), c);
-    }
+    ScopedTransform at(rc, Affine2D::TRS({l.x, l.y}, p.rotation, {1, 1}));
+    // A paper strip that seems to flip as it spins: its width breathes with the rotation.
+    const float w = size * (0.35f + 0.65f * std::fabs(std::cos(p.rotation * kDegToRad * 1.7f)));
+    rc.FillRect({-w * 0.5f, -size * 0.3f, w, size * 0.6f}, c);
   }
 }
 
