@@ -27,17 +27,20 @@ class LoadingTest : public test::UiFixture {
 TEST_F(LoadingTest, BarFillsOnItsTimetableAndLoadsTheGameSceneTheFrameAfterFull) {
   int gameSceneLoads = 0;
   engine.RegisterScene("GameScene", [&](Engine&) { ++gameSceneLoads; });
-  AnimatedProgressbar* bar = MakeBar();
-  LoadSceneScript* script;
+  Ref<AnimatedProgressbar> bar = MakeBar();
+  Ref<LoadSceneScript> script;
   {
     CreationBatch batch(engine);
     script = Create("Loader")->AddComponent<LoadSceneScript>();
     script->_progressBar = bar;
   }
   int frame = 0, reachedTenth = 0, reachedThird = 0, full = 0;
+  float lastFill = 0;
   while (gameSceneLoads == 0 && frame < 400) {
     Step();
     ++frame;
+    if (!script) break;
+    lastFill = bar->FillAmount();
     if (!reachedTenth && script->Amount() >= 0.1f) reachedTenth = frame;
     if (!reachedThird && script->Amount() >= 0.3f) reachedThird = frame;
     if (!full && script->Amount() >= 1.0f) full = frame;
@@ -47,7 +50,8 @@ TEST_F(LoadingTest, BarFillsOnItsTimetableAndLoadsTheGameSceneTheFrameAfterFull)
   EXPECT_NEAR(full, 185, 3);
   // The load is requested in the first frame that starts at 1 or more, and happens the next frame.
   EXPECT_EQ(frame, full + 2);
-  EXPECT_FLOAT_EQ(bar->FillAmount(), 1.0f);
+  EXPECT_FLOAT_EQ(lastFill, 1.0f);
+  EXPECT_FALSE(script) << "the loading objects go with the scene load";
 }
 
 TEST_F(LoadingTest, FillIsClampedAndScalesTheBarAndItsStripesTogether) {
