@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/layout.h"
+#include "platform/ui/text.h"
 #include "support/ui_fixture.h"
 
 namespace dm::test {
@@ -116,6 +117,20 @@ TEST_F(LayoutTest, ContentSizeFitterGrowsWithItsChildren) {
   Step();
   EXPECT_NEAR(panel->Transform().Size().y, 415, 1e-3);
   EXPECT_NEAR(panel->Transform().Size().x, 500, 1e-3);
+}
+
+TEST_F(LayoutTest, ALabelPrefersTheSizeOfItsText) {
+  auto* h = panel->AddComponent<HorizontalLayoutGroup>();
+  h->childControlWidth = true;
+  SceneObject* shortLabel = AddChild("Short", {10, 50});
+  shortLabel->AddComponent<Text>("Hi", 40)->wrap = false;
+  SceneObject* longLabel = AddChild("Long", {10, 50});
+  longLabel->AddComponent<Text>("Hello there", 40)->wrap = false;
+  Step();
+  const float a = shortLabel->Transform().Size().x;
+  const float b = longLabel->Transform().Size().x;
+  EXPECT_GT(a, 20);
+  EXPECT_GT(b, a * 2);
 }
 
 TEST_F(LayoutTest, AnUnchangedLayoutWritesNothing) {

@@ -209,6 +209,23 @@ TEST_F(TweenTest, DelayAndLoops) {
   EXPECT_FALSE(t.IsActive());
 }
 
+TEST_F(TweenTest, UnlinkedTweensEndWithTheSceneLinkedOnesWithTheirTargets) {
+  engine.RegisterScene("next", [](Engine&) {});
+  float value = 0;
+  Tween unlinked = DoFloat([&] { return value; }, [&](float v) { value = v; }, 1, 10);
+  SceneObject* survivor = Create("Survivor");
+  engine.MarkSurvivor(survivor);
+  Tween linked = DoFloat([] { return 0.0f; }, [](float) {}, 1, 10, survivor);
+  Sequence moving = Sequence::Create();
+  moving.Append(DoAnchorPos(survivor->Transform(), {10, 0}, 10));
+  StepFrames(2);
+  engine.LoadScene("next");
+  StepFrames(2);
+  EXPECT_FALSE(unlinked.IsActive());
+  EXPECT_TRUE(linked.IsActive());
+  EXPECT_TRUE(moving.IsActive());
+}
+
 TEST_F(TweenTest, EmptyHandlesIgnoreCalls) {
   Tween none;
   none.Complete();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_registry.h"
 
 namespace dm {
@@ -205,7 +206,11 @@ Vector2 LayoutRebuilder::PreferredSizeOf(RectTransform& rect) {
   }
   if (size.x < 0 || size.y < 0) {
     Vector2 fallback = rect.Size();
-    if (auto* g = o.GetComponent<LayoutGroup>(); g && g->Enabled()) fallback = g->PreferredSize();
+    if (auto* g = o.GetComponent<LayoutGroup>(); g && g->Enabled()) {
+      fallback = g->PreferredSize();
+    } else if (const auto* text = o.GetComponent<Text>(); text && text->Enabled()) {
+      fallback = text->PreferredSize();  // a label prefers the size of its text
+    }
     if (size.x < 0) size.x = fallback.x;
     if (size.y < 0) size.y = fallback.y;
   }

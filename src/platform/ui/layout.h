@@ -128,7 +128,8 @@ class ContentSizeFitter : public Component {
 };
 
 struct LayoutRebuilder {
-  // Preferred size of any rectangle: its LayoutElement, else its layout group, else its size.
+  // Preferred size of any rectangle: its LayoutElement, else its layout group, else its text,
+  // else its current size.
   static Vector2 PreferredSizeOf(RectTransform& rect);
   static Vector2 MinSizeOf(RectTransform& rect);
   // Every enabled group and fitter of the engine, parents before children.

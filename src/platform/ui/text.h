@@ -1,5 +1,6 @@
 // A text label laid out with Pango inside the object's rectangle (cached layouts: an unchanged
-// label costs no shaping). Japanese falls back to the IPAex Gothic font.
+// label costs no shaping). Japanese falls back to the IPAex Gothic font. Like every graphic it is
+// a ray-cast target unless told otherwise: turn that off for labels lying over a touch surface.
 #pragma once
 
 #include <string>

@@ -53,6 +53,14 @@ class SequenceCore : public TweenCore {
     return true;
   }
 
+  bool HasLinks() const override {
+    if (TweenCore::HasLinks()) return true;
+    for (const auto& i : items) {
+      if (i.tween && i.tween->HasLinks()) return true;
+    }
+    return false;
+  }
+
   void Rewind() override {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
       if (it->tween) it->tween->Rewind();
@@ -422,6 +430,15 @@ int TweenRunner::KillTweensOf(const Object& target, bool complete) {
     }
   }
   return count;
+}
+
+void TweenRunner::OnSceneUnloaded() {
+  // Linked tweens die with their targets; unlinked ones cannot tell, so they end with the scene.
+  for (auto* list : {&_active, &_added}) {
+    for (auto& c : *list) {
+      if (!c->nested && !c->HasLinks()) c->killed = true;
+    }
+  }
 }
 
 void TweenRunner::OnAnimate(float deltaTime) {

@@ -87,7 +87,8 @@ Tween DoAnchorPosY(RectTransform& transform, float y, float duration);
 Tween DoScale(RectTransform& transform, Vector3 target, float duration);
 Tween DoScale(RectTransform& transform, float target, float duration);
 Tween DoLocalRotate(RectTransform& transform, float degrees, float duration);
-// A float through a getter and setter; `target` (optional) ends the tween when destroyed.
+// A float through a getter and setter; `target` ends the tween when destroyed. Without a target
+// (or a SetLink) the tween is killed when a scene is unloaded, since its lambdas may point into it.
 Tween DoFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
               const Object* target = nullptr);
 
@@ -121,6 +122,7 @@ class TweenCore {
   std::int64_t createdFrame = 0;
 
   virtual bool LinksAlive() const;
+  virtual bool HasLinks() const { return !links.empty(); }
   virtual float FullDuration() const;  // all loops (a large number for endless loops)
   // Moves to `t` seconds after the start (the delay excluded); finish forces the end state.
   void Goto(double t, bool finish);
@@ -188,6 +190,7 @@ class TweenRunner : public EngineSystem {
   std::int64_t FrameCount() const { return _engine.FrameCount(); }
 
   void OnAnimate(float deltaTime) override;
+  void OnSceneUnloaded() override;
 
  private:
   Engine& _engine;
