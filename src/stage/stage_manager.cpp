@@ -16,6 +16,11 @@ namespace dm {
 void StageManager::Awake() { RegisterSingleton(); }
 
 void StageManager::Start() {
+  if (_imageSetModels.empty()) {
+    // Content that failed to load: nothing to play, but the rest of the game keeps running.
+    Log::Error("StageManager: there are no stages to play");
+    return;
+  }
   for (const ImageSetModel& model : _imageSetModels) _imageSetModelDic[model.Id] = model;
 
   _btnNext->OnClickAsObservable().Subscribe([this] { OnNextClicked(); }).AddTo(&Owner());
@@ -50,8 +55,8 @@ int StageManager::GetStageIdFromLevel(int level) const {
   const std::vector<int>& idList = RemoteConfigDataStore::Instance()->StageIdList.Value;
   const int n = static_cast<int>(idList.size());
   Log::Info("idList: " + std::to_string(n));
-  const int id = idList[static_cast<size_t>((level - 1) % n)];
-  if (_imageSetModelDic.count(id) > 0) return id;
+  const int id = n > 0 ? idList[static_cast<size_t>((level - 1) % n)] : 0;
+  if (n > 0 && _imageSetModelDic.count(id) > 0) return id;
   const int m = static_cast<int>(_imageSetModels.size());
   return _imageSetModels[static_cast<size_t>((level - 1) % m)].Id;
 }

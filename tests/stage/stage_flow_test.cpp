@@ -9,6 +9,9 @@
 #include "stage/image_set.h"
 #include "state/cleared_stage_level.h"
 #include "support/game_fixture.h"
+#include "support/temp_dir.h"
+
+#include <fstream>
 
 namespace dm {
 namespace {
@@ -145,6 +148,17 @@ TEST_F(StageFlowTest, StrokeAfterSuccessIsIgnoredAndReplayKeepsTheClearedLevel) 
   AnswerStroke();
   EXPECT_EQ(Flow().CurrentLevel(), 4);
   EXPECT_EQ(ClearedStageLevel::Value(), 10);
+}
+
+TEST_F(StageFlowTest, UnreadableStageFileIsLoggedAndTheGameKeepsRunning) {
+  test::TempDir assets;
+  std::filesystem::create_directories(assets / "stages");
+  std::ofstream(assets / "stages" / "stages.json") << "{ not json";
+  StartAt(kGameSceneName, assets.Path());
+  RunFor(0.5);
+  EXPECT_TRUE(log.Contains("stage file is not valid JSON"));
+  EXPECT_TRUE(log.Contains("there are no stages to play"));
+  EXPECT_FALSE(Flow().IsSucceeded());
 }
 
 }  // namespace

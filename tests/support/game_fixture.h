@@ -27,8 +27,8 @@ class GameFixture : public ::testing::Test {
   }
 
   // Builds the session; call after setting stored values that the start should see.
-  void StartAt(const char* scene) {
-    session = std::make_unique<GameSession>(backend, GameContent::Load(DOODLEMERE_ASSET_DIR, false, 1), 60.0f);
+  void StartAt(const char* scene, const std::filesystem::path& assets = DOODLEMERE_ASSET_DIR) {
+    session = std::make_unique<GameSession>(backend, GameContent::Load(assets, false, 1), 60.0f);
     session->GetEngine().LoadScene(scene);
     session->RunFor(0.1);
   }
