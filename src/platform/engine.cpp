@@ -139,21 +139,12 @@ void Engine::DestroyRecursive(SceneObject* object) {
   object->_destroying = true;
   for (size_t i = 0; i < object->_components.size(); ++i) {
     Component* c = object->_components[i].get();
-    if (!c->IsAlive()) continue;
-    if (c->_enabledCalled) {
-      c->_enabledCalled = false;
-      Guard(c, "OnDisable", [c] { c->OnDisable(); });
-    }
-    if (c->_awoken) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
-    StopRoutinesOf(c);
-    c->MarkDestroyed();
+    if (c->IsAlive()) EndComponent(c);
   }
   for (size_t i = 0; i < object->_children.size(); ++i) DestroyRecursive(object->_children[i].get());
 }
 
-void Engine::DestroyComponent(Component* component) {
-  if (!component || !component->IsAlive()) return;
-  Component* c = component;
+void Engine::EndComponent(Component* c) {
   if (c->_enabledCalled) {
     c->_enabledCalled = false;
     Guard(c, "OnDisable", [c] { c->OnDisable(); });
@@ -161,6 +152,12 @@ void Engine::DestroyComponent(Component* component) {
   if (c->_awoken) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
   StopRoutinesOf(c);
   c->MarkDestroyed();
+}
+
+void Engine::DestroyComponent(Component* component) {
+  if (!component || !component->IsAlive()) return;
+  Component* c = component;
+  EndComponent(c);
   auto& list = c->_owner->_components;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == c) {

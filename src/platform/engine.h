@@ -166,6 +166,8 @@ class Engine {
   void ActivateNewComponent(Component* component);
   void RemoveFromContainer(SceneObject* object, std::unique_ptr<SceneObject>& out);
   void DestroyRecursive(SceneObject* object);
+  // OnDisable (if enabled), OnDestroy (if awake), routines stopped, marked destroyed.
+  void EndComponent(Component* component);
   void ResumeRoutine(RoutineEntry& entry);
 
   void AdvanceTime(float deltaTime);
