@@ -280,7 +280,9 @@ void LayoutRebuilder::RebuildAll(Engine& engine) {
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
-  std::vector<LayoutWork> work;
+  // Scroll views call this every frame: keep the buffer (layout never runs re-entrantly).
+  static std::vector<LayoutWork> work;
+  work.clear();
   SceneObject* top = &root.Owner();
   Gather(work, [&](const Component* c) { return c->OwnerPtr() == top || c->OwnerPtr()->IsDescendantOf(top); });
   RunWork(work);
