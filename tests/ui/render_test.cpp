@@ -137,6 +137,34 @@ TEST_F(RenderTest, RawImageShowsTexturePixelsWithTheLowerLeftOriginAndItsUvRect)
   ExpectPixel(240, 510, Color::Black(), 0.05f);
 }
 
+TEST_F(RenderTest, ImageSpritesKeepTheirAspectMirrorThroughTheMaterialAndFill) {
+  // An 8 × 8 picture: blue left half, green right half.
+  auto texture = std::make_shared<Texture>(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) texture->SetPixel(x, y, x < 4 ? kBlue : kGreen);
+  }
+  texture->Apply();
+  Image* image = AddImage(&canvas->Owner(), "Picture", {400, 200}, {0, 0}, Color::White());  // 200 × 100 px
+  image->SetSprite(Sprite::FromTexture(texture));
+  image->preserveAspect = true;  // drawn 100 × 100 in the middle
+  Step();
+  ExpectPixel(180, 480, kRed);
+  ExpectPixel(240, 480, kBlue, 0.05f);
+  ExpectPixel(300, 480, kGreen, 0.05f);
+  ExpectPixel(360, 480, kRed);
+  image->SetMaterialFloat("_Flip", 1);
+  Step();
+  ExpectPixel(240, 480, kGreen, 0.05f);
+  ExpectPixel(300, 480, kBlue, 0.05f);
+  image->SetMaterialFloat("_Flip", 0);
+  image->preserveAspect = false;
+  image->fillMethod = Image::FillMethod::Horizontal;
+  image->fillAmount = 0.5f;  // only the left half of the picture, over the left half of the image
+  Step();
+  ExpectPixel(200, 480, kBlue, 0.05f);
+  ExpectPixel(300, 480, kRed);
+}
+
 TEST_F(RenderTest, OutlineDrawsAroundASolidImage) {
   Image* image = AddImage(&canvas->Owner(), "Card", {200, 200}, {0, 0}, kBlue);
   image->Owner().AddComponent<OutlineEffect>(Outline{Color::Black(), Vec2{8, -8}});
