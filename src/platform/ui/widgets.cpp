@@ -37,6 +37,9 @@ Vector2 Text::PreferredSize() const {
 
 void Text::Draw(RenderContext& rc, const Rect& rect) {
   if (_text.empty()) return;
+  // Labels scrolled out of a list cost no text lookup (padded: glyphs may reach past the rectangle).
+  const float pad = fontSize;
+  if (!rc.IsVisible({rect.x - pad, rect.y - pad, rect.w + 2 * pad, rect.h + 2 * pad})) return;
   const TextStyle style = Style();
   if (const Outline* outline = OutlineOf(Owner())) {
     rc.DrawTextWithOutline(style, _text, rect, alignment, *outline);
