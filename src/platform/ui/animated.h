@@ -18,6 +18,7 @@ class IAnimated {
   static void Unregister(Component* component);
 };
 
+// Subclasses that override OnEnable/OnDisable call these too.
 class AnimatedComponent : public Component, public IAnimated {
  public:
   void OnEnable() override { Register(this, this); }

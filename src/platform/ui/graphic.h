@@ -46,6 +46,7 @@ class Graphic : public Component {
     (void)rect;
   }
 
+  // Subclasses that override these call them too (they keep the ray-cast cache current).
   void OnEnable() override;
   void OnDisable() override;
 

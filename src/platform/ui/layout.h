@@ -48,6 +48,7 @@ class LayoutGroup : public Component {
   // Places the children inside the group's current rectangle.
   virtual void SetChildLayout() = 0;
 
+  // Subclasses that override these call them too (they register the group for the layout pass).
   void OnEnable() override;
   void OnDisable() override;
 
