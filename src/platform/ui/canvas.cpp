@@ -94,6 +94,17 @@ Canvas* Canvas::RootCanvasOf(const SceneObject* object) {
   return found;
 }
 
+void Canvas::SortForDrawing(std::vector<Canvas*>& canvases) {
+  const auto before = [](const Canvas* a, const Canvas* b) {
+    if (a->SortOrder() != b->SortOrder()) return a->SortOrder() < b->SortOrder();
+    return a->Mode() == RenderMode::Camera && b->Mode() == RenderMode::Overlay;
+  };
+  // Insertion sort: stable, and there are only a few canvases.
+  for (size_t i = 1; i < canvases.size(); ++i) {
+    for (size_t j = i; j > 0 && before(canvases[j], canvases[j - 1]); --j) std::swap(canvases[j], canvases[j - 1]);
+  }
+}
+
 void Canvas::Awake() { SyncToScreen(); }
 
 void Canvas::OnEnable() {

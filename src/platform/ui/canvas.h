@@ -12,6 +12,8 @@
 // creation order); later-drawn canvases are in front for ray casts.
 #pragma once
 
+#include <vector>
+
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -49,6 +51,8 @@ class Canvas : public Component {
   bool IsRootCanvas() const;
   // The topmost enabled canvas among the object and its ancestors, or nullptr.
   static Canvas* RootCanvasOf(const SceneObject* object);
+  // Stable sort into drawing order (sort order; ties: camera canvases first). No allocation.
+  static void SortForDrawing(std::vector<Canvas*>& canvases);
 
   void Awake() override;
   void OnEnable() override;

@@ -156,32 +156,27 @@ void EventSystem::RebuildTargets() {
   _targets.clear();
 
   // Root canvases in scene order, then stably sorted into drawing order.
-  struct Found {
-    Canvas* canvas;
-    int order;
-  };
-  std::vector<Found> found;
-  std::vector<SceneObject*> stack;
+  std::vector<Canvas*>& found = _foundCanvases;
+  std::vector<SceneObject*>& stack = _stack;
+  found.clear();
+  stack.clear();
   for (auto it = _engine.Roots().rbegin(); it != _engine.Roots().rend(); ++it) stack.push_back(it->get());
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
     if (!o->IsAlive() || !o->ActiveInHierarchy()) continue;
     if (Canvas* c = o->GetComponent<Canvas>(); c && c->Enabled()) {
-      found.push_back({c, static_cast<int>(found.size())});
+      found.push_back(c);
       continue;  // everything below belongs to this canvas
     }
     const auto& children = o->Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
   }
-  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    if (a.canvas->SortOrder() != b.canvas->SortOrder()) return a.canvas->SortOrder() < b.canvas->SortOrder();
-    return a.canvas->Mode() == RenderMode::Camera && b.canvas->Mode() == RenderMode::Overlay;
-  });
-  for (const Found& f : found) {
-    f.canvas->SyncToScreen();
-    _canvases.push_back({f.canvas, f.canvas->Life(), {}});
-    Collect(&f.canvas->Owner(), static_cast<int>(_canvases.size()) - 1, -1);
+  Canvas::SortForDrawing(found);
+  for (Canvas* c : found) {
+    c->SyncToScreen();
+    _canvases.push_back({c, c->Life(), {}});
+    Collect(&c->Owner(), static_cast<int>(_canvases.size()) - 1, -1);
   }
   _maskMemo.assign(_masks.size(), -1);
   _builtEpoch = RectTransform::Epoch();  // after the canvases were fitted

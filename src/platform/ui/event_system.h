@@ -125,6 +125,8 @@ class EventSystem : public EngineSystem {
   std::vector<TargetEntry> _targets;
   std::vector<signed char> _maskMemo;
   std::vector<RaycastResult> _hits;
+  std::vector<Canvas*> _foundCanvases;
+  std::vector<SceneObject*> _stack;
   std::vector<const SceneObject*> _shape;  // the canvases' active objects depth-first, nullptr closing each
   std::uint64_t _builtVersion = 0;
   std::uint64_t _builtEpoch = 0;

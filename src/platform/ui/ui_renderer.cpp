@@ -53,14 +53,7 @@ void UIRenderer::RenderFrame() {
   for (Canvas* c : _canvases) c->SyncToScreen();
   LayoutRebuilder::RebuildAll(_engine);
 
-  // Insertion sort: stable, no allocation, and there are only a few canvases.
-  const auto before = [](const Canvas* a, const Canvas* b) {
-    if (a->SortOrder() != b->SortOrder()) return a->SortOrder() < b->SortOrder();
-    return a->Mode() == RenderMode::Camera && b->Mode() == RenderMode::Overlay;
-  };
-  for (size_t i = 1; i < _canvases.size(); ++i) {
-    for (size_t j = i; j > 0 && before(_canvases[j], _canvases[j - 1]); --j) std::swap(_canvases[j], _canvases[j - 1]);
-  }
+  Canvas::SortForDrawing(_canvases);
   _stats = {};
   Framebuffer& fb = Target();
   fb.Clear(_clearColor);
