@@ -2,6 +2,7 @@
 // bubbling to handlers on ancestors, and faults inside handlers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -229,6 +230,18 @@ TEST_F(EventSystemTest, InputStateTracksThePointer) {
   Release({120, 210});
   EXPECT_FALSE(Input::PointerPressed());
   EXPECT_TRUE(Input::PointerUpThisFrame());
+}
+
+TEST_F(EventSystemTest, PositionsThatAreNotNumbersAreDropped) {
+  MoveTo({270, 480});
+  Take();
+  Events().InjectPointerDown({std::nanf(""), 480});
+  Events().InjectPointerMove({270, INFINITY});
+  EXPECT_EQ(Events().PendingCount(), 0);
+  EXPECT_EQ(log.Count("pointer event ignored"), 2);
+  Step();
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{270, 480}));
+  EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(EventSystemTest, DestroyingThePressedObjectMidGestureIsSafe) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/mask.h"
@@ -84,9 +85,24 @@ float EventSystem::DragThresholdPixels() const {
   return _dragThreshold * static_cast<float>(Screen::Width()) / Canvas::kReferenceWidth;
 }
 
-void EventSystem::InjectPointerDown(Vector2 p) { _queue.push_back({EventKind::Down, p}); }
-void EventSystem::InjectPointerMove(Vector2 p) { _queue.push_back({EventKind::Move, p}); }
-void EventSystem::InjectPointerUp(Vector2 p) { _queue.push_back({EventKind::Up, p}); }
+namespace {
+// Positions from outside (a script, a window) that are not numbers are dropped with a warning.
+bool Usable(Vector2 p) {
+  if (std::isfinite(p.x) && std::isfinite(p.y)) return true;
+  Log::Warning("pointer event ignored: position is not a finite number");
+  return false;
+}
+}  // namespace
+
+void EventSystem::InjectPointerDown(Vector2 p) {
+  if (Usable(p)) _queue.push_back({EventKind::Down, p});
+}
+void EventSystem::InjectPointerMove(Vector2 p) {
+  if (Usable(p)) _queue.push_back({EventKind::Move, p});
+}
+void EventSystem::InjectPointerUp(Vector2 p) {
+  if (Usable(p)) _queue.push_back({EventKind::Up, p});
+}
 
 void EventSystem::ProcessInput() {
   Input::SetFrame(_engine.FrameCount());
