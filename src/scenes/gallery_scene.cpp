@@ -1,6 +1,7 @@
 // Builds the widget gallery: buttons, pictures, text, masks, scroll views, layouts, lines,
 // particles, an animator, a video and tweens, laid out as pastel cards on a 1080 × 1920 screen.
 #include "scenes/gallery_scene.h"
+#include "scenes/gallery_painting.h"
 
 #include <cmath>
 #include <string>
@@ -53,6 +54,7 @@ class GalleryBuilder {
     SceneObject* page = _engine.CreateObject("Page", root);
     page->Transform().Place({0.5f, 0.5f}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight}, {0, 0});
     Header(page);
+    AddGalleryPainting(_engine, page, _assets);
     ButtonsCard(page);
     PicturesCard(page);
     TextAndMaskCard(page);

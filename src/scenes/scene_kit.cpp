@@ -72,7 +72,10 @@ Button* SceneKit::PillButton(SceneObject* parent, const std::string& name, Vecto
     Picture(Node(object, "Icon", {0.5f, 0.5f}, {iconSize, iconSize}, {x, 0}), iconAsset);
   }
   if (hasLabel) {
-    SceneObject* text = Node(object, "Label", {0.5f, 0.5f}, {size.x - size.y * 1.1f, size.y}, {size.y * 0.3f, 0});
+    // Beside an icon the label takes the rest of the pill; alone it is centred.
+    const bool withIcon = !iconAsset.empty();
+    const Vector2 labelSize{withIcon ? size.x - size.y * 1.1f : size.x - size.y * 0.5f, size.y};
+    SceneObject* text = Node(object, "Label", {0.5f, 0.5f}, labelSize, {withIcon ? size.y * 0.3f : 0, 0});
     Label(text, label, size.y * 0.4f, palette::kPaper);
   }
   return button;
