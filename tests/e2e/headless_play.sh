@@ -3,9 +3,7 @@
 set -euo pipefail
 game="$1"
 source "$(dirname "$0")/lib.bash"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_workdir
 
 cat > play.jsonl <<'JSON'
 {"at":1.0,"dump":"loading.json"}

@@ -3,3 +3,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_contains() {  # file fragment
   grep -qF -- "$2" "$1" || { echo "--- $1:" >&2; tail -n 30 "$1" >&2; fail "expected '$2' in $1"; }
 }
+# Makes a fresh working folder, removed when the script ends, and moves into it; sets $work.
+enter_workdir() {
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+}

@@ -3,9 +3,7 @@
 set -euo pipefail
 game="$1"
 source "$(dirname "$0")/lib.bash"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_workdir
 
 "$game" --data-dir fresh prefs set TotalCoin --int 25
 [ "$("$game" --data-dir fresh prefs get TotalCoin)" = "25" ] || fail "TotalCoin did not read back as 25"

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Remote settings from a file:// address: the fetched stage list is applied, kept for the next run
-# without an address, and the reminder offset stays 6 whatever the payload says.
+# Remote settings from a file:// address: the fetched stage list is applied and kept for the next run
+# without an address. (That "PushTimeDecreasing" in the payload changes nothing is a unit test.)
 set -euo pipefail
 game="$1"
 source "$(dirname "$0")/lib.bash"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_workdir
 
 cat > payload.json <<'JSON'
 {"StageIdList": "3,1, 2,x,,5", "PushTimeDecreasing": 99, "IsPagingAniActive": false}
