@@ -27,18 +27,21 @@ stop_process() {
 
 cleanup() {
   local status=$?
+  # Processes first, and no early exit: a reader that went away must not stop the clean-up half way.
+  set +e
+  trap '' PIPE
+  stop_process "$game_pid"
+  stop_process "$xvfb_pid"
   if [ "$status" -ne 0 ]; then
     for f in match.txt game.log game.out term.log term.out xvfb.log; do
       [ -s "$work/$f" ] && { echo "--- tail of $f:" >&2; tail -n 30 "$work/$f" >&2; }
     done
   fi
-  stop_process "$game_pid"
-  stop_process "$xvfb_pid"
   rm -rf "$work"
   exit "$status"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+trap 'exit 1' INT TERM HUP PIPE
 cd "$work"
 
 now() { echo "${EPOCHREALTIME/[,.]/}"; }  # microseconds
