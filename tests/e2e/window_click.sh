@@ -249,11 +249,12 @@ click_at() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
 click_at "$button_x" "$button_y"
 wait_until 20 "the first click on GalleryButton" clicked 1
 
-# The pointer maps to the very pixel: 3 px outside the left and bottom edges misses, 3 px inside hits.
+# The pointer maps to the very pixel: the third pixel outside the left and bottom edges misses, the third
+# pixel inside hits.
 click_at $((bx - 3)) "$button_y"
 click_at "$button_x" $((by + bh + 2))
-click_at $((bx + 3)) "$button_y"
-click_at "$button_x" $((by + bh - 4))
+click_at $((bx + 2)) "$button_y"
+click_at "$button_x" $((by + bh - 3))
 wait_until 20 "the clicks just inside the button's edges" clicked 3
 [ "$(clicks)" -eq 3 ] || fail "clicks outside the button counted: $(clicks) clicks, expected 3"
 
@@ -269,7 +270,10 @@ wait_until 20 "the click after the drag off the button" clicked 4
 [ "$(clicks)" -eq 4 ] || fail "dragging off the button clicked it: $(clicks) clicks, expected 4"
 
 # A drag on the scroll view scrolls its grid: it holds still before the release so it barely coasts.
+# The pointer rests on the heading for both looks, so no hover highlight tells them apart.
 view=("$((sx + 10))" "$((sy + 10))" "$((sw - 20))" "$((sh - 20))")
+xdotool mousemove --window "$win" "$button_x" 10
+sleep 0.2
 before="$(python3 x11.py digest "$win" "${view[@]}")"
 xdotool mousemove --window "$win" $((sx + sw / 2)) $((sy + sh - 15)) mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
@@ -277,7 +281,7 @@ for step in 1 2 3 4 5 6 7 8; do
   sleep 0.03
 done
 sleep 0.3
-xdotool mouseup 1
+xdotool mouseup 1 mousemove --window "$win" "$button_x" 10
 scrolled() { [ "$(python3 x11.py digest "$win" "${view[@]}")" != "$before" ]; }
 wait_until 20 "the scroll view to show other rows after the drag" scrolled
 kill -0 "$game_pid" 2>/dev/null || fail "the game is gone after the drag"
