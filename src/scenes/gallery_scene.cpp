@@ -194,14 +194,14 @@ class GalleryBuilder {
 
   void TextAndMaskCard(SceneObject* root) {
     SceneObject* card = Card(root, "TextAndMask", "Text and masks", 790, 300);
-    // A masked window with rotated content: a tilted picture clipped by a tilted frame.
+    // A masked window with rotated content: a tilted picture clipped by the frame. (Rotated masks
+    // work too, as the page turn needs; an upright one clips faster.)
     SceneObject* frame = Box(card, "MaskFrame", 50, 96, 180, 180);
-    Solid(frame, kSky, 0);
-    frame->Transform().SetLocalRotation(8);
+    Solid(frame, kLemon, 0);
     frame->AddComponent<Mask>();
     SceneObject* pic = _engine.CreateObject("MaskedPicture", frame);
-    pic->Transform().Place({0.5f, 0.5f}, {300, 300}, {20, -10});
-    pic->Transform().SetLocalRotation(-25);
+    pic->Transform().Place({0.5f, 0.5f}, {200, 200}, {30, -30});
+    pic->Transform().SetLocalRotation(-20);
     Image* picture = pic->AddComponent<Image>(Sprite::FromFile(_assets + "picture.svg"));
     picture->SetRaycastTarget(false);
 
