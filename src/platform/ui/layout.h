@@ -11,6 +11,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/render/text_cache.h"
 
 namespace dm {
 
@@ -22,12 +23,8 @@ struct RectOffset {
   float Vertical() const { return top + bottom; }
 };
 
-// Where a block of children sits inside the group's rectangle.
-enum class ChildAlignment {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
-};
+// Where a block of children sits inside the group's rectangle: the same nine anchors as text.
+using ChildAlignment = TextAnchor;
 
 // Size hints of one child. Negative values mean "not set".
 class LayoutElement : public Component {
