@@ -256,6 +256,12 @@ void Engine::AddSystem(EngineSystem* system) {
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(_systems, system); }
 
+template <class Fn>
+void Engine::ForEachSystem(Fn&& fn) {
+  // By index: systems are added and removed between frames, so no copy of the list is needed.
+  for (size_t i = 0; i < _systems.size(); ++i) fn(*_systems[i]);
+}
+
 void Engine::SendApplicationPause(bool paused) {
   const size_t n = _components.size();
   for (size_t i = 0; i < n; ++i) {
@@ -456,7 +462,7 @@ void Engine::Step(float deltaTime) {
   _phase = FramePhase::Start;
   RunStarts();
   _phase = FramePhase::Input;
-  for (EngineSystem* s : std::vector<EngineSystem*>(_systems)) s->OnInput();
+  ForEachSystem([&](EngineSystem& s) { s.OnInput(); });
   _phase = FramePhase::Update;
   RunUpdates();
   _phase = FramePhase::DelayedCalls;
@@ -464,15 +470,15 @@ void Engine::Step(float deltaTime) {
   _phase = FramePhase::Routines;
   RunRoutines(false);
   _phase = FramePhase::Animate;
-  for (EngineSystem* s : std::vector<EngineSystem*>(_systems)) s->OnAnimate(_deltaTime);
+  ForEachSystem([&](EngineSystem& s) { s.OnAnimate(_deltaTime); });
   _phase = FramePhase::LateUpdate;
   RunLateUpdates();
   _phase = FramePhase::Render;
-  for (EngineSystem* s : std::vector<EngineSystem*>(_systems)) s->OnLayoutAndRender();
+  ForEachSystem([&](EngineSystem& s) { s.OnLayoutAndRender(); });
   _phase = FramePhase::EndOfFrame;
   RunRoutines(true);
   _phase = FramePhase::Present;
-  for (EngineSystem* s : std::vector<EngineSystem*>(_systems)) s->OnPresent();
+  ForEachSystem([&](EngineSystem& s) { s.OnPresent(); });
   FreeDestroyed();
   _phase = FramePhase::Idle;
 }

@@ -179,6 +179,8 @@ class Engine {
   void RunDelayedCalls();
   void RunRoutines(bool endOfFrame);
   void FreeDestroyed();
+  template <class Fn>
+  void ForEachSystem(Fn&& fn);
 
   Engine* _previous = nullptr;
   std::vector<std::unique_ptr<SceneObject>> _roots;

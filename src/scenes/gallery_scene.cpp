@@ -148,7 +148,7 @@ class GalleryBuilder {
     tap->onClick.AddListener([clicks, counterRef] {
       Log::Info("Gallery button clicked");
       ++*clicks;
-      if (Text* t = counterRef.Get()) t->SetText("Tapped " + std::to_string(*clicks) + " times");
+      if (Text* t = counterRef.Get()) t->SetText("Tapped " + std::to_string(*clicks) + (*clicks == 1 ? " time" : " times"));
     });
     RoundButton(card, "BtnGalleryNext", "Next", 370, 100, 280, 112, kMint, "arrow.svg");
     Button* locked = RoundButton(card, "BtnGalleryLocked", "Locked", 680, 100, 290, 112, kLemon, "lock.svg");
