@@ -141,6 +141,8 @@ void Engine::DestroyRecursive(SceneObject* object) {
     Component* c = object->_components[i].get();
     if (c->IsAlive()) EndComponent(c);
   }
+  // Subscriptions tied to the object end with it, whether or not it ever woke up.
+  object->_subscriptions.Clear();
   for (size_t i = 0; i < object->_children.size(); ++i) DestroyRecursive(object->_children[i].get());
 }
 

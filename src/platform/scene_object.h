@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/reactive.h"
 #include "platform/rect_transform.h"
 
 namespace dm {
@@ -63,6 +64,9 @@ class SceneObject : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false);
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
+  // Keeps a subscription until this object is destroyed (Subscription::AddTo uses it).
+  void KeepSubscription(Subscription subscription) { _subscriptions.Add(std::move(subscription)); }
+
  private:
   friend class Engine;
   friend class Component;
@@ -85,6 +89,7 @@ class SceneObject : public Object {
   SceneObject* _parent = nullptr;
   std::vector<std::unique_ptr<SceneObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
+  CompositeSubscription _subscriptions;
 };
 
 }  // namespace dm

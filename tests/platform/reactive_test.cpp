@@ -87,6 +87,16 @@ TEST_F(ReactiveTest, AddToEndsTheSubscriptionWhenTheObjectIsDestroyed) {
   Destroy(owner);
   subject.OnNext(2);
   EXPECT_EQ(seen, 1);
+
+  // Also for an object that was never active, so none of its components ever woke up.
+  SceneObject* sleeper = Create("sleeper");
+  sleeper->SetActive(false);
+  subject.Subscribe([&](const int&) { ++seen; }).AddTo(sleeper);
+  subject.OnNext(3);
+  Destroy(sleeper);
+  subject.OnNext(4);
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(subject.ObserverCount(), 0);
 }
 
 TEST_F(ReactiveTest, CollectionPublishesAddsAndCallbackListRunsInOrder) {

@@ -37,7 +37,7 @@ nlohmann::json DumpObject(SceneObject& object) {
   j["layer"] = object.Layer();
   nlohmann::json components = nlohmann::json::array();
   for (const auto& c : object.Components()) {
-    if (!c->IsAlive() || c->TypeName() == "SubscriptionHolder") continue;
+    if (!c->IsAlive()) continue;
     components.push_back(c->TypeName());
     if (auto* text = dynamic_cast<Text*>(c.get())) j["text"] = text->GetText();
     if (auto* button = dynamic_cast<Button*>(c.get())) j["interactable"] = button->Interactable();
