@@ -21,21 +21,27 @@ void StageManager::Start() {
     Log::Error("StageManager: there are no stages to play");
     return;
   }
+  StartUpHookCoinLabel();
+  StartUpHookStageList();
   for (const ImageSetModel& model : _imageSetModels) _imageSetModelDic[model.Id] = model;
+  StartUpHookAdvertising();
 
   _btnNext->OnClickAsObservable().Subscribe([this] { OnNextClicked(); }).AddTo(&Owner());
   StartUpHookHintButton();
 
   _currentLevel = ClearedStageLevel::Value() + 1;
   Init(_currentLevel);
+  StartUpHookRoomButton();
 
   _drawEndSubscription = LineDrawer::Singleton->OnDrawEnd().Subscribe([this](const DrawResult& r) { OnDrawEnd(r); });
 }
 
 void StageManager::Init(int currentLevel) {
   _currentLevel = currentLevel;
+  StageStartHookCoinGain();
   isSucceeded = false;
   StageStartHookHintHead();
+  StageStartHookPresentVisibility();
   _wrongCount = 0;
   _btnNext->Owner().SetActive(false);
   StageStartHookHintButton();
@@ -49,6 +55,7 @@ void StageManager::Init(int currentLevel) {
     cracker->Clear();
   }
   _targetImageSet->Owner().SetActive(true);
+  StageStartHookPresentLayout();
 }
 
 int StageManager::GetStageIdFromLevel(int level) const {
@@ -88,14 +95,24 @@ void StageManager::OnDrawEnd(const DrawResult& result) {
 void StageManager::Succeed(ImageSet& imageSet) {
   SuccessHookHideHint();
   imageSet.SetImageAfter();
+  SuccessHookPresentPart();
   for (auto& cracker : _crackers) {
     if (cracker) cracker->Play();
   }
-  if (ClearedStageLevel::Value() < _currentLevel) ClearedStageLevel::SetValue(_currentLevel);
+  SuccessHookLevelEndReports();
+  if (ClearedStageLevel::Value() < _currentLevel) {
+    ClearedStageLevel::SetValue(_currentLevel);
+    SuccessHookSkinPresent(ClearedStageLevel::Value());
+  }
+  SuccessHookHaptic();
   InvokeAfter(1.0f, &StageManager::ShowNextBtn);
 }
 
-void StageManager::ShowNextBtn() { _btnNext->Owner().SetActive(true); }
+void StageManager::ShowNextBtn() {
+  NextShownHookRating();
+  _btnNext->Owner().SetActive(true);
+  NextShownHookCrossPromotion();
+}
 
 void StageManager::OnNextClicked() {
   _btnNext->SetInteractable(false);
@@ -124,6 +141,22 @@ Routine StageManager::Capture() {
 }
 
 // ---- hooks --------------------------------------------------------------------------------------
+// Points where the coins, presents, advertising, analytics, stage list, rating and cross-promotion
+// attach as those features arrive; the hint's hooks are in place.
+
+void StageManager::StartUpHookCoinLabel() {}
+void StageManager::StartUpHookStageList() {}
+void StageManager::StartUpHookAdvertising() {}
+void StageManager::StartUpHookRoomButton() {}
+void StageManager::StageStartHookCoinGain() {}
+void StageManager::StageStartHookPresentVisibility() {}
+void StageManager::StageStartHookPresentLayout() {}
+void StageManager::SuccessHookPresentPart() {}
+void StageManager::SuccessHookLevelEndReports() {}
+void StageManager::SuccessHookSkinPresent(int clearedLevel) { (void)clearedLevel; }
+void StageManager::SuccessHookHaptic() {}
+void StageManager::NextShownHookRating() {}
+void StageManager::NextShownHookCrossPromotion() {}
 
 void StageManager::StartUpHookHintButton() {
   _btnHint->OnClickAsObservable().Subscribe([this] { OnHintClicked(); }).AddTo(&Owner());

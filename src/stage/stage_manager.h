@@ -62,7 +62,20 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   void OnNextClicked();
   void OnHintClicked();
 
-  // Hook points for the features around the puzzle loop.
+  // Hook points for the features around the puzzle loop, in the order the sequences reach them.
+  void StartUpHookCoinLabel();
+  void StartUpHookStageList();
+  void StartUpHookAdvertising();
+  void StartUpHookRoomButton();
+  void StageStartHookCoinGain();
+  void StageStartHookPresentVisibility();
+  void StageStartHookPresentLayout();
+  void SuccessHookPresentPart();
+  void SuccessHookLevelEndReports();
+  void SuccessHookSkinPresent(int clearedLevel);
+  void SuccessHookHaptic();
+  void NextShownHookRating();
+  void NextShownHookCrossPromotion();
   void StartUpHookHintButton();
   void StageStartHookHintHead();
   void StageStartHookHintButton();
