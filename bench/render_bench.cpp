@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "memcpy_baseline.h"
 #include "platform/render/render_context.h"
 
 namespace dm {
@@ -121,20 +122,6 @@ void BM_FramebufferMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_FramebufferMemcpy);
 
-double MemcpySeconds(Framebuffer& fb) {
-  std::vector<std::uint8_t> copy(fb.SizeBytes());
-  std::vector<double> runs;
-  for (int i = 0; i < 50; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memcpy(copy.data(), fb.Data(), fb.SizeBytes());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-    runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
-}
-
 void BM_MixedUiFrame(benchmark::State& state) {
   Framebuffer fb(kWidth, kHeight);
   DrawFrame(fb, 0);  // warm the caches: rasters and layouts are made once, as in the game
@@ -148,7 +135,7 @@ void BM_MixedUiFrame(benchmark::State& state) {
   const double frameSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
   // Time per frame relative to one memcpy of the same framebuffer (target ≤ 20).
-  const double memcpySeconds = MemcpySeconds(fb);
+  const double memcpySeconds = bench::MedianMemcpySeconds(fb, 50);
   state.counters["x_memcpy"] = frameSeconds / memcpySeconds;
   state.counters["memcpy_us"] = memcpySeconds * 1e6;
   if (const char* png = std::getenv("DOODLEMERE_BENCH_PNG")) fb.SavePng(png);  // to eyeball the frame

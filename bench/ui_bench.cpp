@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "memcpy_baseline.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
@@ -20,20 +21,6 @@
 
 namespace dm {
 namespace {
-
-double MedianMemcpySeconds(const Framebuffer& fb) {
-  std::vector<std::uint8_t> copy(fb.SizeBytes());
-  std::vector<double> runs;
-  for (int i = 0; i < 101; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memcpy(copy.data(), fb.Data(), fb.SizeBytes());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-    runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
-}
 
 void BM_GalleryFrame(benchmark::State& state) {
   ScopedLogCapture quiet;
@@ -52,7 +39,7 @@ void BM_GalleryFrame(benchmark::State& state) {
   }
   std::sort(frames.begin(), frames.end());
   const double median = frames[frames.size() / 2];
-  const double memcpy = MedianMemcpySeconds(ui.Renderer().Target());
+  const double memcpy = bench::MedianMemcpySeconds(ui.Renderer().Target());
   state.counters["median_ms"] = median * 1e3;
   state.counters["memcpy_us"] = memcpy * 1e6;
   state.counters["x_memcpy"] = median / memcpy;  // goal: ≤ 20
