@@ -219,6 +219,12 @@ void Engine::OnComponentDeactivated(Component* c) {
   if (c->IsAlive() && !c->_owner->ActiveInHierarchy()) StopRoutinesOf(c);
 }
 
+template <class Fn>
+void Engine::ForEachSystem(Fn&& fn) {
+  // By index: systems are added and removed between frames, so no copy of the list is needed.
+  for (size_t i = 0; i < _systems.size(); ++i) fn(*_systems[i]);
+}
+
 // ---- scenes ----------------------------------------------------------------------------------
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { _sceneBuilders[name] = std::move(builder); }
@@ -239,7 +245,7 @@ void Engine::CarryOutSceneLoad() {
     if (!root->_survivor) doomed.push_back(root.get());
   }
   for (SceneObject* root : doomed) DestroyObject(root);
-  for (EngineSystem* s : std::vector<EngineSystem*>(_systems)) s->OnSceneUnloaded();
+  ForEachSystem([](EngineSystem& s) { s.OnSceneUnloaded(); });
   _activeScene = name;
   Log::Info("loading scene " + name);
   CreationBatch batch(*this);
@@ -258,11 +264,6 @@ void Engine::AddSystem(EngineSystem* system) {
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(_systems, system); }
 
-template <class Fn>
-void Engine::ForEachSystem(Fn&& fn) {
-  // By index: systems are added and removed between frames, so no copy of the list is needed.
-  for (size_t i = 0; i < _systems.size(); ++i) fn(*_systems[i]);
-}
 
 void Engine::SendApplicationPause(bool paused) {
   const size_t n = _components.size();
