@@ -29,7 +29,7 @@ struct Scene {
   Sprite stage;
   Sprite icon;
   std::shared_ptr<Texture> stripes;
-  std::vector<Vec2> stroke;
+  std::vector<Vector2> stroke;
   std::vector<std::string> labels;
 };
 
@@ -89,7 +89,7 @@ void DrawFrame(Framebuffer& fb, float phase) {
   }
   // A rotated badge, as the page turn and popups rotate things.
   {
-    ScopedTransform t(rc, Affine2D::TRS({600, 960}, 12, {1, 1}));
+    ScopedTransform t(rc, Matrix2D::TRS({600, 960}, 12, {1, 1}));
     rc.FillRoundedRect({-60, -22, 120, 44}, 22, Color::FromHex(0xFF8FA3));
     TextStyle badge;
     badge.size = 24;

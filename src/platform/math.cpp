@@ -18,38 +18,42 @@ std::string ToString(Vector3 v) {
 }
 
 Matrix2D Matrix2D::Rotation(float degrees) {
-  const float r = degrees * kDegToRad;
-  const float cs = std::cos(r), sn = std::sin(r);
-  return {cs, sn, -sn, cs, 0, 0};
+  // Exact values at the quarter turns keep rotated rectangles pixel-exact.
+  const float wrapped = std::fmod(degrees, 360.0f);
+  const float w = wrapped < 0 ? wrapped + 360.0f : wrapped;
+  float s, co;
+  if (w == 0.0f) { s = 0; co = 1; }
+  else if (w == 90.0f) { s = 1; co = 0; }
+  else if (w == 180.0f) { s = 0; co = -1; }
+  else if (w == 270.0f) { s = -1; co = 0; }
+  else {
+    s = std::sin(degrees * kDegToRad);
+    co = std::cos(degrees * kDegToRad);
+  }
+  return {co, s, -s, co, 0, 0};
 }
 
-Matrix2D Matrix2D::TRS(Vector2 t, float degrees, Vector2 s) {
-  const float r = degrees * kDegToRad;
-  const float cs = std::cos(r), sn = std::sin(r);
-  return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
+Matrix2D Matrix2D::TRS(Vector2 translation, float degrees, Vector2 scale) {
+  return Translation(translation) * Rotation(degrees) * Scaling(scale);
 }
 
-Matrix2D Matrix2D::operator*(const Matrix2D& o) const {
-  return {a * o.a + c * o.b,
-          b * o.a + d * o.b,
-          a * o.c + c * o.d,
-          b * o.c + d * o.d,
-          a * o.tx + c * o.ty + tx,
-          b * o.tx + d * o.ty + ty};
+bool Matrix2D::IsInvertible() const {
+  const float det = Determinant();
+  return std::isfinite(det) && std::fabs(det) > kSingularDeterminant;
 }
 
 Matrix2D Matrix2D::Inverse() const {
-  const float det = Determinant();
-  if (std::fabs(det) < 1e-20f) return Identity();
-  const float inv = 1.0f / det;
-  Matrix2D m;
-  m.a = d * inv;
-  m.b = -b * inv;
-  m.c = -c * inv;
-  m.d = a * inv;
-  m.tx = -(m.a * tx + m.c * ty);
-  m.ty = -(m.b * tx + m.d * ty);
-  return m;
+  if (!IsInvertible()) return Identity();
+  const float inv = 1.0f / Determinant();
+  const float ia = d * inv, ib = -b * inv, ic = -c * inv, id = a * inv;
+  return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+float Matrix2D::RotationDegrees() const { return std::atan2(b, a) * kRadToDeg; }
+
+bool Matrix2D::Near(const Matrix2D& o, float tol) const {
+  return std::fabs(a - o.a) <= tol && std::fabs(b - o.b) <= tol && std::fabs(c - o.c) <= tol &&
+         std::fabs(d - o.d) <= tol && std::fabs(tx - o.tx) <= tol && std::fabs(ty - o.ty) <= tol;
 }
 
 }  // namespace dm

@@ -107,7 +107,7 @@ class GalleryBuilder {
     SceneObject* card = Box(parent, name, 40, y, 1000, h);
     Image* image = Solid(card, kPaper, 36);
     image->SetRaycastTarget(false);
-    card->AddComponent<ShadowEffect>(Color{0.23f, 0.2f, 0.18f, 0.08f}, Vec2{0, -8});
+    card->AddComponent<ShadowEffect>(Color{0.23f, 0.2f, 0.18f, 0.08f}, Vector2{0, -8});
     Label(card, "Title", title, 40, 18, 920, 64, 40, TextAnchor::MiddleLeft, true, kSoftInk);
     return card;
   }
@@ -116,7 +116,7 @@ class GalleryBuilder {
                       float w, float h, Color color, const std::string& icon = "") {
     SceneObject* o = Box(parent, name, x, y, w, h);
     Image* bg = Solid(o, color, h * 0.5f);
-    o->AddComponent<ShadowEffect>(Color{0.23f, 0.2f, 0.18f, 0.2f}, Vec2{0, -6});
+    o->AddComponent<ShadowEffect>(Color{0.23f, 0.2f, 0.18f, 0.2f}, Vector2{0, -6});
     Button* button = o->AddComponent<Button>();
     button->SetTargetGraphic(bg);
     float textX = 24;
@@ -168,7 +168,7 @@ class GalleryBuilder {
       Icon(slot, file);
     }
     // The star wears an outline, the heart is mirrored through its material.
-    row->Child(0)->AddComponent<OutlineEffect>(Outline{Color{1, 0.6f, 0.2f, 0.6f}, Vec2{4, -4}});
+    row->Child(0)->AddComponent<OutlineEffect>(Outline{Color{1, 0.6f, 0.2f, 0.6f}, Vector2{4, -4}});
     row->Child(1)->GetComponent<Image>()->SetMaterialFloat("_Flip", 1);
 
     // A raw image showing a texture painted on the CPU.
@@ -209,7 +209,7 @@ class GalleryBuilder {
     Label(card, "Japanese", "足りないものを描いてね", 290, 154, 680, 52, 40);
     Text* outlined = Label(card, "Outlined", "Day 12", 290, 212, 330, 60, 48, TextAnchor::MiddleLeft, true,
                            Color::White());
-    outlined->Owner().AddComponent<OutlineEffect>(Outline{kInk, Vec2{3, -3}});
+    outlined->Owner().AddComponent<OutlineEffect>(Outline{kInk, Vector2{3, -3}});
     Label(card, "RightAligned", "right aligned", 630, 212, 340, 60, 34, TextAnchor::MiddleRight, false, kSoftInk);
   }
 
@@ -268,7 +268,7 @@ class GalleryBuilder {
   void MotionCard(SceneObject* stage) {
     SceneObject* card = Box(stage, "Motion", 40, 1510, 1000, 370);
     Solid(card, kPaper, 36)->SetRaycastTarget(false);
-    card->AddComponent<ShadowEffect>(Color{0.23f, 0.2f, 0.18f, 0.08f}, Vec2{0, -8});
+    card->AddComponent<ShadowEffect>(Color{0.23f, 0.2f, 0.18f, 0.08f}, Vector2{0, -8});
     Label(card, "Title", "Lines, particles, animation, video", 40, 18, 920, 64, 40, TextAnchor::MiddleLeft, true,
           kSoftInk);
 

@@ -37,7 +37,7 @@ void LineDrawer::Start() {
   const int w = static_cast<int>(std::trunc(size.x));
   const int h = static_cast<int>(std::trunc(size.y));
   texture = std::make_shared<Texture>(w, h);
-  if (auto* image = Owner().GetComponent<Image>()) image->SetSprite(Sprite::FromTexture(texture, Vec2{0, 0}));
+  if (auto* image = Owner().GetComponent<Image>()) image->SetSprite(Sprite::FromTexture(texture, Vector2{0, 0}));
   ClearTexture();
   wcolor.assign(static_cast<size_t>(blockWidth * blockHeight), lineColor);
 }

@@ -14,7 +14,7 @@ namespace dm {
 void Painter::Start() {
   const Vector2 size = Transform().Size();
   texture = std::make_shared<Texture>(static_cast<int>(std::trunc(size.x)), static_cast<int>(std::trunc(size.y)));
-  if (auto* image = Owner().GetComponent<Image>()) image->SetSprite(Sprite::FromTexture(texture, Vec2{0, 0}));
+  if (auto* image = Owner().GetComponent<Image>()) image->SetSprite(Sprite::FromTexture(texture, Vector2{0, 0}));
   texture->Fill(bgColor);
   texture->Apply();
 }

@@ -30,7 +30,7 @@ TEST(HeadlessBackendTest, DeliversInjectedEventsInOrderAndTracksThePointer) {
   BackendEvent e;
   ASSERT_TRUE(backend.PollEvent(e));
   EXPECT_EQ(e.pointer.phase, PointerInput::Phase::Down);
-  EXPECT_EQ(backend.PointerPosition(), (Vec2{10, 20}));
+  EXPECT_EQ(backend.PointerPosition(), (Vector2{10, 20}));
   EXPECT_TRUE(backend.PointerPressed());
   ASSERT_TRUE(backend.PollEvent(e));
   EXPECT_EQ(e.kind, BackendEvent::Kind::ApplicationPause);

@@ -36,13 +36,13 @@ TEST(ViewportLayoutTest, KeepsTheAspectAndCentresTheFramebuffer) {
 
 TEST(ViewportLayoutTest, MapsWindowPointsToLowerLeftFramebufferPixels) {
   const ViewportLayout plain = ViewportLayout::Compute(540, 960, 540, 960, 9.0f / 16.0f);
-  EXPECT_EQ(plain.FromWindowPoint(0, 0), (Vec2{0.5f, 959.5f}));      // top-left pixel
-  EXPECT_EQ(plain.FromWindowPoint(539, 959), (Vec2{539.5f, 0.5f}));  // bottom-right pixel
-  EXPECT_EQ(plain.FromNormalized(0.5f, 0.25f), (Vec2{270, 720}));
+  EXPECT_EQ(plain.FromWindowPoint(0, 0), (Vector2{0.5f, 959.5f}));      // top-left pixel
+  EXPECT_EQ(plain.FromWindowPoint(539, 959), (Vector2{539.5f, 0.5f}));  // bottom-right pixel
+  EXPECT_EQ(plain.FromNormalized(0.5f, 0.25f), (Vector2{270, 720}));
 
   const ViewportLayout hidpi = ViewportLayout::Compute(800, 960, 1600, 1920, 9.0f / 16.0f);
   // Window point (130, 0) is drawable pixel 261, i.e. framebuffer column 1 past the bar.
-  EXPECT_EQ(hidpi.FromWindowPoint(130, 0), (Vec2{1, 1919}));
+  EXPECT_EQ(hidpi.FromWindowPoint(130, 0), (Vector2{1, 1919}));
   // The left bar lies at negative x: outside the game.
   EXPECT_LT(hidpi.FromWindowPoint(10, 480).x, 0);
 }
@@ -87,7 +87,7 @@ class TranslatorTest : public ::testing::Test {
     e.window.event = event;
     return e;
   }
-  static void ExpectPointer(const std::deque<BackendEvent>& events, PointerInput::Phase phase, Vec2 pos,
+  static void ExpectPointer(const std::deque<BackendEvent>& events, PointerInput::Phase phase, Vector2 pos,
                             bool pressed) {
     ASSERT_EQ(events.size(), 1u);
     ASSERT_EQ(events[0].kind, BackendEvent::Kind::Pointer);
@@ -150,7 +150,7 @@ TEST_F(TranslatorTest, PauseDuringAPressReleasesItFirst) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].kind, BackendEvent::Kind::Pointer);
   EXPECT_EQ(events[0].pointer.phase, PointerInput::Phase::Up);
-  EXPECT_EQ(events[0].pointer.position, (Vec2{120.5f, 829.5f}));
+  EXPECT_EQ(events[0].pointer.position, (Vector2{120.5f, 829.5f}));
   EXPECT_EQ(events[1].kind, BackendEvent::Kind::ApplicationPause);
   // The real button-up that follows later is not a second release.
   EXPECT_TRUE(Feed(Button(SDL_MOUSEBUTTONUP, 120, 130)).empty());

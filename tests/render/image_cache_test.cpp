@@ -21,7 +21,7 @@ class ImageCacheTest : public ::testing::Test {
     svgPath = (dir / "pic.svg").string();
     test::WriteFile(svgPath, test::TestSvg());
   }
-  void Draw(const Sprite& s, const Rect& r, const Affine2D& t = Affine2D::Identity()) {
+  void Draw(const Sprite& s, const Rect& r, const Matrix2D& t = Matrix2D::Identity()) {
     RenderContext rc(fb, cache);
     rc.PushTransform(t);
     rc.DrawSprite(s, r);
@@ -35,7 +35,7 @@ class ImageCacheTest : public ::testing::Test {
 TEST_F(ImageCacheTest, SvgIsDrawnUprightAndStretched) {
   const Sprite s = Sprite::FromAsset(cache.Load(svgPath));
   EXPECT_EQ(s.image->Kind(), ImageKind::Svg);
-  EXPECT_EQ(s.PixelSize(), (Vec2{100, 100}));
+  EXPECT_EQ(s.PixelSize(), (Vector2{100, 100}));
   Draw(s, {0, 0, 200, 100});  // 2:1 stretch of a square picture
   EXPECT_TRUE(ColorNear(At(fb, 10, 95), Color::Green()));   // the SVG's top-left is the rect's top-left
   EXPECT_TRUE(ColorNear(At(fb, 10, 10), Color::Red()));
@@ -54,9 +54,9 @@ TEST_F(ImageCacheTest, SvgIsParsedOnceAndRasterisedOncePerSize) {
   EXPECT_EQ(cache.GetStats().svgParses, 1);
   EXPECT_EQ(cache.GetStats().rasterisations, 1);
   Draw(a, {0, 0, 32, 32});
-  Draw(a, {0, 0, 16, 16}, Affine2D::Scaling(2, 2));  // 32 device pixels again
+  Draw(a, {0, 0, 16, 16}, Matrix2D::Scaling(2, 2));  // 32 device pixels again
   EXPECT_EQ(cache.GetStats().rasterisations, 2);
-  Draw(a, {0, 0, 32, 32}, Affine2D::Rotation(30));  // rotation keeps the size
+  Draw(a, {0, 0, 32, 32}, Matrix2D::Rotation(30));  // rotation keeps the size
   EXPECT_EQ(cache.GetStats().rasterisations, 2);
   EXPECT_EQ(cache.GetStats().svgParses, 1);
 }
@@ -88,7 +88,7 @@ TEST_F(ImageCacheTest, PngIsDecodedOnceAndScaled) {
   ASSERT_TRUE(src.SavePng(png));
   const Sprite s = Sprite::FromAsset(cache.Load(png));
   EXPECT_EQ(s.image->Kind(), ImageKind::Png);
-  EXPECT_EQ(s.PixelSize(), (Vec2{20, 10}));
+  EXPECT_EQ(s.PixelSize(), (Vector2{20, 10}));
   Draw(s, {0, 0, 200, 100});
   Draw(Sprite::FromAsset(cache.Load(png)), {0, 0, 200, 100});
   EXPECT_EQ(cache.GetStats().pngDecodes, 1);

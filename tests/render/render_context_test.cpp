@@ -51,8 +51,8 @@ TEST_F(RenderTest, FilledRectHasSolidInsideAndAntialiasedEdge) {
 TEST_F(RenderTest, TransformStackComposesAndPops) {
   {
     RenderContext rc(fb, images);
-    rc.PushTransform(Affine2D::Translation(50, 50));
-    rc.PushTransform(Affine2D::Scaling(2, 2));
+    rc.PushTransform(Matrix2D::Translation(50, 50));
+    rc.PushTransform(Matrix2D::Scaling(2, 2));
     rc.FillRect({0, 0, 5, 5}, Color::Blue());  // lands on 50…60
     EXPECT_EQ(rc.TransformDepth(), 2);
     rc.PopTransform();
@@ -70,7 +70,7 @@ TEST_F(RenderTest, RotatedClipKeepsOneCornerAndCutsTheOther) {
   // to the upper-right of the screen, so those corners of a 40×40 square stay, the others go.
   {
     RenderContext rc(fb, images);
-    rc.PushTransform(Affine2D::Translation(50, 50) * Affine2D::Rotation(45));
+    rc.PushTransform(Matrix2D::Translation(50, 50) * Matrix2D::Rotation(45));
     rc.PushClip({-30, -10, 60, 20});
     rc.PopTransform();
     rc.FillRect({30, 30, 40, 40}, Color::Black());
@@ -84,7 +84,7 @@ TEST_F(RenderTest, RotatedClipKeepsOneCornerAndCutsTheOther) {
   // With the clip popped, drawing reaches everywhere again.
   {
     RenderContext rc(fb, images);
-    rc.PushTransform(Affine2D::Translation(50, 50) * Affine2D::Rotation(45));
+    rc.PushTransform(Matrix2D::Translation(50, 50) * Matrix2D::Rotation(45));
     rc.PushClip({-30, -10, 60, 20});
     rc.PopClip();
     rc.PopTransform();
@@ -178,7 +178,7 @@ TEST_F(RenderTest, SingularTransformDrawsNothingAndKeepsTheContextWorking) {
   ScopedLogCapture log;
   {
     RenderContext rc(fb, images);
-    rc.PushTransform(Affine2D::Scaling(0, 1));
+    rc.PushTransform(Matrix2D::Scaling(0, 1));
     rc.FillRect({0, 0, 100, 100}, Color::Black());
     rc.PushClip({0, 0, 100, 100});
     rc.PopClip();
@@ -215,7 +215,7 @@ TEST_F(RenderTest, EllipseAndCircle) {
 }
 
 TEST_F(RenderTest, PolylineGradientRunsFromStartToEndColour) {
-  std::vector<Vec2> points = {{10, 50}, {30, 50}, {50, 50}, {70, 50}, {90, 50}};
+  std::vector<Vector2> points = {{10, 50}, {30, 50}, {50, 50}, {70, 50}, {90, 50}};
   {
     RenderContext rc(fb, images);
     rc.DrawPolyline(points, 10, Color::Red(), Color::Blue(), false);
@@ -229,11 +229,11 @@ TEST_F(RenderTest, PolylineGradientRunsFromStartToEndColour) {
 }
 
 TEST_F(RenderTest, PolylineRoundCapsAndSolidColour) {
-  std::vector<Vec2> points = {{20, 20}, {80, 20}, {80, 80}};
+  std::vector<Vector2> points = {{20, 20}, {80, 20}, {80, 80}};
   {
     RenderContext rc(fb, images);
     rc.DrawPolyline(points, 10, Color::Black(), Color::Black(), true);
-    rc.DrawPolyline(std::vector<Vec2>{{5, 95}}, 10, Color::Red(), Color::Red(), true);  // one point: nothing
+    rc.DrawPolyline(std::vector<Vector2>{{5, 95}}, 10, Color::Red(), Color::Red(), true);  // one point: nothing
   }
   EXPECT_TRUE(ColorNear(At(fb, 16, 20), Color::Black()));  // round cap beyond the first point
   EXPECT_TRUE(ColorNear(At(fb, 80, 50), Color::Black()));
@@ -291,7 +291,7 @@ TEST_F(RenderTest, SpriteOfTexturePartAndEmptySprite) {
   t->SetPixels(2, 2, 2, 2, std::vector<Color>(4, Color::Blue()).data());
   t->Apply();
   const Sprite part = Sprite::FromTexture(t, Rect{2, 2, 2, 2}, {0.5f, 0.5f});
-  EXPECT_EQ(part.PixelSize(), (Vec2{2, 2}));
+  EXPECT_EQ(part.PixelSize(), (Vector2{2, 2}));
   {
     RenderContext rc(fb, images);
     rc.DrawSprite(part, {0, 0, 50, 50});

@@ -100,7 +100,7 @@ TEST_F(TextTest, JapaneseTextUsesTheFallbackFont) {
   const InkBox ink = DrawAndMeasure(style, "日本語のテキスト", {0, 0, 300, 200}, TextAnchor::MiddleCenter);
   ASSERT_FALSE(ink.Empty());
   EXPECT_GT(ink.maxX - ink.minX, 150);  // eight full-width glyphs, not missing-glyph boxes only
-  const Vec2 size = texts.Measure(style, "日本語のテキスト");
+  const Vector2 size = texts.Measure(style, "日本語のテキスト");
   EXPECT_NEAR(size.x, 8 * 28, 12);
 }
 
@@ -149,7 +149,7 @@ TEST_F(TextTest, MinSizeShrinksTextToFit) {
   const float fitted = texts.FittedSize(style, "Collection", 120, 40, HorizontalAlign::Center);
   EXPECT_LT(fitted, 60);
   EXPECT_GE(fitted, 10);
-  const Vec2 size = texts.Measure(TextStyle{style.family, fitted}, "Collection", 120);
+  const Vector2 size = texts.Measure(TextStyle{style.family, fitted}, "Collection", 120);
   EXPECT_LE(size.x, 120.5f);
   EXPECT_LE(size.y, 40.5f);
   const InkBox ink = DrawAndMeasure(style, "Collection", {90, 80, 120, 40}, TextAnchor::MiddleCenter);

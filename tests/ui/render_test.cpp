@@ -167,7 +167,7 @@ TEST_F(RenderTest, ImageSpritesKeepTheirAspectMirrorThroughTheMaterialAndFill) {
 
 TEST_F(RenderTest, OutlineDrawsAroundASolidImage) {
   Image* image = AddImage(&canvas->Owner(), "Card", {200, 200}, {0, 0}, kBlue);
-  image->Owner().AddComponent<OutlineEffect>(Outline{Color::Black(), Vec2{8, -8}});
+  image->Owner().AddComponent<OutlineEffect>(Outline{Color::Black(), Vector2{8, -8}});
   Step();
   ExpectPixel(270, 480, kBlue);
   ExpectPixel(270 + 52, 480, Color::Black());  // 4 screen px beyond the 100 px image
@@ -177,7 +177,7 @@ TEST_F(RenderTest, OutlineDrawsAroundASolidImage) {
 TEST_F(RenderTest, ShadowShowsBelowAnOpaqueRoundedCardOnly) {
   Image* card = AddImage(&canvas->Owner(), "Card", {400, 400}, {0, 0}, kBlue);  // screen y 380 … 580
   card->cornerRadius = 20;
-  card->Owner().AddComponent<ShadowEffect>(Color::Black(), Vec2{0, -16});
+  card->Owner().AddComponent<ShadowEffect>(Color::Black(), Vector2{0, -16});
   Step();
   ExpectPixel(270, 480, kBlue);
   ExpectPixel(270, 376, Color::Black());  // within 8 px below the card's bottom edge

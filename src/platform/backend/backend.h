@@ -38,14 +38,14 @@ class Backend {
   virtual bool IsHeadless() const = 0;
 
   // The pointer as of the last polled event (the engine's "current mouse position").
-  Vec2 PointerPosition() const { return _pointer; }
+  Vector2 PointerPosition() const { return _pointer; }
   bool PointerPressed() const { return _pressed; }
 
  protected:
   virtual bool NextEvent(BackendEvent& event) = 0;
 
  private:
-  Vec2 _pointer;
+  Vector2 _pointer;
   bool _pressed = false;
 };
 

@@ -10,7 +10,7 @@ namespace dm {
 struct PointerInput {
   enum class Phase { Down, Moved, Up };
   Phase phase = Phase::Moved;
-  Vec2 position;
+  Vector2 position;
   bool pressed = false;  // whether the pointer is held down after this event
 };
 
@@ -22,7 +22,7 @@ struct BackendEvent {
   int width = 0;         // Kind::Resized: the framebuffer's new size in pixels
   int height = 0;
 
-  static BackendEvent Pointer(PointerInput::Phase phase, Vec2 position, bool pressed) {
+  static BackendEvent Pointer(PointerInput::Phase phase, Vector2 position, bool pressed) {
     BackendEvent e;
     e.kind = Kind::Pointer;
     e.pointer = {phase, position, pressed};

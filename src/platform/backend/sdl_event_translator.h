@@ -33,7 +33,7 @@ class SdlEventTranslator {
   ViewportLayout _layout;
   Owner _owner = Owner::None;  // who holds the pointer down: the mouse or one finger
   std::int64_t _finger = 0;
-  Vec2 _last;
+  Vector2 _last;
   bool _minimised = false;
   bool _focused = true;
 };

@@ -26,7 +26,7 @@ ViewportLayout ViewportLayout::Compute(int windowWidth, int windowHeight, int dr
   return v;
 }
 
-Vec2 ViewportLayout::FromWindowPoint(float x, float y) const {
+Vector2 ViewportLayout::FromWindowPoint(float x, float y) const {
   const float sx = float(drawableWidth) / float(windowWidth);
   const float sy = float(drawableHeight) / float(windowHeight);
   const float px = (x + 0.5f) * sx - float(offsetX);
@@ -34,7 +34,7 @@ Vec2 ViewportLayout::FromWindowPoint(float x, float y) const {
   return {px, float(framebufferHeight) - pyFromTop};
 }
 
-Vec2 ViewportLayout::FromNormalized(float nx, float ny) const {
+Vector2 ViewportLayout::FromNormalized(float nx, float ny) const {
   const float px = nx * float(drawableWidth) - float(offsetX);
   const float pyFromTop = ny * float(drawableHeight) - float(offsetY);
   return {px, float(framebufferHeight) - pyFromTop};

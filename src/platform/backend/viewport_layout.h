@@ -18,9 +18,9 @@ struct ViewportLayout {
 
   // A window point (top-left origin, points) to framebuffer pixels (lower-left origin). The
   // result is the centre of the pixel under the point for integer mouse coordinates.
-  Vec2 FromWindowPoint(float x, float y) const;
+  Vector2 FromWindowPoint(float x, float y) const;
   // A touch position given as 0–1 fractions of the window (top-left origin).
-  Vec2 FromNormalized(float nx, float ny) const;
+  Vector2 FromNormalized(float nx, float ny) const;
 };
 
 }  // namespace dm

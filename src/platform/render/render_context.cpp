@@ -48,7 +48,7 @@ RenderContext::RenderContext(Framebuffer& target, ImageCache& images, TextLayout
       _flip(1, 0, 0, -1, 0, float(target.Height())),
       _deviceBounds(0, 0, float(target.Width()), float(target.Height())) {
   _transforms.reserve(32);
-  _transforms.push_back(Affine2D::Identity());
+  _transforms.push_back(Matrix2D::Identity());
   _layers.reserve(16);
   // Slightly coarser curve flattening than Cairo's default: invisible, and cheaper arcs.
   cairo_set_tolerance(_cr, 0.2);
@@ -63,7 +63,7 @@ RenderContext::~RenderContext() {
 
 // ---------------------------------------------------------------------------- transforms
 
-void RenderContext::PushTransform(const Affine2D& local) { _transforms.push_back(_transforms.back() * local); }
+void RenderContext::PushTransform(const Matrix2D& local) { _transforms.push_back(_transforms.back() * local); }
 
 void RenderContext::PopTransform() {
   if (_transforms.size() <= 1) {
@@ -73,7 +73,7 @@ void RenderContext::PopTransform() {
   _transforms.pop_back();
 }
 
-void RenderContext::ApplyMatrix(const Affine2D& m) {
+void RenderContext::ApplyMatrix(const Matrix2D& m) {
   cairo_matrix_t cm;
   cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
   cairo_set_matrix(_cr, &cm);
@@ -218,7 +218,7 @@ void RenderContext::StrokeRoundedRect(const Rect& rect, float radius, float widt
 
 void RenderContext::FillEllipse(const Rect& rect, const Color& color) {
   if (color.a <= 0.0f || Cull(rect)) return;
-  ApplyMatrix(DeviceMatrix() * Affine2D::Translation(rect.Center()) * Affine2D::Scaling(rect.w / 2, rect.h / 2));
+  ApplyMatrix(DeviceMatrix() * Matrix2D::Translation(rect.Center()) * Matrix2D::Scaling(rect.w / 2, rect.h / 2));
   cairo_new_sub_path(_cr);
   cairo_arc(_cr, 0, 0, 1, 0, 2 * kPi);
   FillCurrent(color);
@@ -226,7 +226,7 @@ void RenderContext::FillEllipse(const Rect& rect, const Color& color) {
 
 void RenderContext::StrokeEllipse(const Rect& rect, float width, const Color& color) {
   if (color.a <= 0.0f || !(width > 0.0f) || Cull(rect.Inset(-width / 2))) return;
-  ApplyMatrix(DeviceMatrix() * Affine2D::Translation(rect.Center()) * Affine2D::Scaling(rect.w / 2, rect.h / 2));
+  ApplyMatrix(DeviceMatrix() * Matrix2D::Translation(rect.Center()) * Matrix2D::Scaling(rect.w / 2, rect.h / 2));
   cairo_new_sub_path(_cr);
   cairo_arc(_cr, 0, 0, 1, 0, 2 * kPi);
   // The line width is read in the space current at stroke time: the unscaled local space.
@@ -236,21 +236,21 @@ void RenderContext::StrokeEllipse(const Rect& rect, float width, const Color& co
   cairo_stroke(_cr);
 }
 
-void RenderContext::FillCircle(Vec2 center, float radius, const Color& color) {
+void RenderContext::FillCircle(Vector2 center, float radius, const Color& color) {
   if (!(radius > 0.0f)) return;
   FillEllipse(Rect::FromCenter(center, {2 * radius, 2 * radius}), color);
 }
 
-void RenderContext::DrawPolyline(std::span<const Vec2> points, float width, const Color& startColor,
+void RenderContext::DrawPolyline(std::span<const Vector2> points, float width, const Color& startColor,
                                  const Color& endColor, bool roundCaps) {
   if (points.size() < 2 || !(width > 0.0f) || (startColor.a <= 0.0f && endColor.a <= 0.0f)) return;
-  Vec2 lo = points[0], hi = points[0];
-  for (const Vec2& p : points) {
+  Vector2 lo = points[0], hi = points[0];
+  for (const Vector2& p : points) {
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   }
   const float half = width / 2;
-  if (Cull(Rect::FromMinMax(lo - Vec2{half, half}, hi + Vec2{half, half}))) return;
+  if (Cull(Rect::FromMinMax(lo - Vector2{half, half}, hi + Vector2{half, half}))) return;
   ApplyMatrix(DeviceMatrix());
   cairo_set_line_width(_cr, width);
   cairo_set_line_join(_cr, CAIRO_LINE_JOIN_ROUND);
@@ -258,7 +258,7 @@ void RenderContext::DrawPolyline(std::span<const Vec2> points, float width, cons
   // Cumulative length decides where along the gradient each point sits.
   _scratch.resize(points.size());
   _scratch[0] = 0.0f;
-  for (std::size_t i = 1; i < points.size(); ++i) _scratch[i] = _scratch[i - 1] + Vec2::Distance(points[i - 1], points[i]);
+  for (std::size_t i = 1; i < points.size(); ++i) _scratch[i] = _scratch[i - 1] + Vector2::Distance(points[i - 1], points[i]);
   const float total = _scratch.back();
 
   if (startColor == endColor || total <= 0.0f) {
@@ -275,7 +275,7 @@ void RenderContext::DrawPolyline(std::span<const Vec2> points, float width, cons
   cairo_set_line_cap(_cr, CAIRO_LINE_CAP_BUTT);
   const auto colorAt = [&](std::size_t i) { return Color::Lerp(startColor, endColor, _scratch[i] / total); };
   for (std::size_t i = 1; i < points.size(); ++i) {
-    const Vec2 p0 = points[i - 1], p1 = points[i];
+    const Vector2 p0 = points[i - 1], p1 = points[i];
     if (_scratch[i] == _scratch[i - 1]) continue;
     const Color c0 = colorAt(i - 1), c1 = colorAt(i);
     cairo_move_to(_cr, p0.x, p0.y);
@@ -321,7 +321,7 @@ bool RenderContext::Resolve(const Sprite& sprite, const Rect& rect, const Rect& 
   if (sprite.texture) return ResolveTexture(*sprite.texture, tint, out);
   if (!sprite.image) return false;
   // Rasterise the whole picture at the size that maps its selected part 1:1 onto the device.
-  const Affine2D m = DeviceMatrix();
+  const Matrix2D m = DeviceMatrix();
   const float uw = std::max(std::fabs(uv.w), 1e-4f), uh = std::max(std::fabs(uv.h), 1e-4f);
   const double devW = double(m.ScaleX()) * std::fabs(rect.w) / uw;
   const double devH = double(m.ScaleY()) * std::fabs(rect.h) / uh;
@@ -382,7 +382,7 @@ bool RenderContext::BlitIfPixelAligned(const Source& src, const Rect& rect, cons
   // A raster made at its device size, drawn upright and unscaled, is copied pixel for pixel at the
   // nearest whole-pixel position: no resampling, and pixman's fast compositing path.
   if (uv.x != 0.0f || uv.y != 0.0f || uv.w != 1.0f || uv.h != 1.0f) return false;
-  const Affine2D m = DeviceMatrix();
+  const Matrix2D m = DeviceMatrix();
   if (m.b != 0.0f || m.c != 0.0f || !(m.a > 0.0f) || !(m.d < 0.0f)) return false;
   const Rect device = DeviceBounds(rect);
   if (std::fabs(device.w - float(src.width)) > 0.75f || std::fabs(device.h - float(src.height)) > 0.75f) return false;
@@ -463,12 +463,12 @@ void RenderContext::DrawSpriteWithOutline(const Sprite& sprite, const Rect& rect
   const float alpha = outline.color.a * tint.a;
   if (alpha > 0.0f && !sprite.IsEmpty() && uvRect.w != 0.0f && uvRect.h != 0.0f) {
     const Rect uv = Compose(sprite.rect, uvRect);
-    const Vec2 d = outline.distance;
-    const Vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+    const Vector2 d = outline.distance;
+    const Vector2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
     const Color color = outline.color.WithAlpha(alpha);
-    for (const Vec2& o : offsets) {
+    for (const Vector2& o : offsets) {
       // The picture's alpha is the mask; the outline colour fills its silhouette.
-      ScopedTransform shift(*this, Affine2D::Translation(o));
+      ScopedTransform shift(*this, Matrix2D::Translation(o));
       if (Cull(rect)) continue;
       Source src;
       if (!Resolve(sprite, rect, uv, Color::White(), src)) continue;
@@ -477,9 +477,9 @@ void RenderContext::DrawSpriteWithOutline(const Sprite& sprite, const Rect& rect
       MaskInRect(MakePattern(src, rect, uv), rect);
     }
   } else if (sprite.IsEmpty() && alpha > 0.0f) {
-    const Vec2 d = outline.distance;
-    const Vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
-    for (const Vec2& o : offsets) FillRect(rect.Offset(o), outline.color.WithAlpha(alpha));
+    const Vector2 d = outline.distance;
+    const Vector2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+    for (const Vector2& o : offsets) FillRect(rect.Offset(o), outline.color.WithAlpha(alpha));
   }
   DrawSprite(sprite, rect, tint, uvRect);
 }
@@ -487,7 +487,7 @@ void RenderContext::DrawSpriteWithOutline(const Sprite& sprite, const Rect& rect
 // ---------------------------------------------------------------------------- text
 
 void RenderContext::DrawLayout(const TextLayout& layout, const Rect& rect, VerticalAlign valign,
-                               HorizontalAlign halign, bool wrapped, const Color& color, Vec2 offset) {
+                               HorizontalAlign halign, bool wrapped, const Color& color, Vector2 offset) {
   float y = 0.0f;  // from the rect's top edge, downwards
   if (valign == VerticalAlign::Middle) y = (rect.h - layout.height) / 2;
   if (valign == VerticalAlign::Bottom) y = rect.h - layout.height;
@@ -500,7 +500,7 @@ void RenderContext::DrawLayout(const TextLayout& layout, const Rect& rect, Verti
   const Rect block{rect.x + x + offset.x, rect.YMax() - y - layout.height + offset.y, blockW, layout.height};
   if (Cull(block)) return;
   // Content space: origin at the rect's top-left, y down, so Pango's lines read upright.
-  ApplyMatrix(DeviceMatrix() * Affine2D::Translation(rect.x, rect.YMax()) * Affine2D::Scaling(1, -1));
+  ApplyMatrix(DeviceMatrix() * Matrix2D::Translation(rect.x, rect.YMax()) * Matrix2D::Scaling(1, -1));
   Solid(color);
   cairo_move_to(_cr, x + offset.x, y - offset.y);
   pango_cairo_show_layout(_cr, layout.layout);
@@ -521,15 +521,15 @@ void RenderContext::DrawTextWithOutline(const TextStyle& style, std::string_view
   const TextLayout& layout = _text.Get(style, text, wrapped ? rect.w : 0.0f, halign, size);
   const float outlineAlpha = outline.color.a * style.color.a;
   if (outlineAlpha > 0.0f) {
-    const Vec2 d = outline.distance;
-    const Vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
-    for (const Vec2& o : offsets)
+    const Vector2 d = outline.distance;
+    const Vector2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+    for (const Vector2& o : offsets)
       DrawLayout(layout, rect, valign, halign, wrapped, outline.color.WithAlpha(outlineAlpha), o);
   }
   DrawLayout(layout, rect, valign, halign, wrapped, style.color, {});
 }
 
-Vec2 RenderContext::MeasureText(const TextStyle& style, std::string_view text, float maxWidth, TextAnchor anchor) {
+Vector2 RenderContext::MeasureText(const TextStyle& style, std::string_view text, float maxWidth, TextAnchor anchor) {
   if (text.empty()) return {};
   return _text.Measure(style, text, maxWidth, HorizontalOf(anchor));
 }

@@ -3,8 +3,8 @@
 // ---------------------------------------------------------------------------------------------
 // The render layer at a glance (for widget and game code)
 // ---------------------------------------------------------------------------------------------
-// Value types (geometry.h): Vec2, Color (straight alpha, 0–1), Rect (x, y = lower-left corner,
-// w, h), Affine2D (A * B applies B first; Rotation in degrees, counter-clockwise positive).
+// Value types (geometry.h): Vector2, Color (straight alpha, 0–1), Rect (x, y = lower-left corner,
+// w, h), Matrix2D (A * B applies B first; Rotation in degrees, counter-clockwise positive).
 //
 // Coordinates. A RenderContext starts in SCREEN space: framebuffer pixels, origin at the
 // LOWER-left corner, y up, exactly like pointer positions from the backend. Every drawing
@@ -13,8 +13,8 @@
 // A canvas pushes its scale factor, each element pushes its local-to-parent transform:
 //
 //     RenderContext rc(framebuffer);                     // one per frame, cheap to make
-//     rc.PushTransform(Affine2D::Scaling(canvasScale, canvasScale));
-//     rc.PushTransform(Affine2D::TRS(position, rotationDeg, scale));
+//     rc.PushTransform(Matrix2D::Scaling(canvasScale, canvasScale));
+//     rc.PushTransform(Matrix2D::TRS(position, rotationDeg, scale));
 //     rc.FillRoundedRect({-100, -40, 200, 80}, 24, Color::FromHex(0xFFD6E0));
 //     rc.DrawText(style, "Day 3", {-100, -40, 200, 80}, TextAnchor::MiddleCenter);
 //     rc.PopTransform();
@@ -77,7 +77,7 @@ namespace dm {
 // An outline drawn as four copies offset by (±distance.x, ±distance.y).
 struct Outline {
   Color color{0, 0, 0, 0.5f};
-  Vec2 distance{1, -1};
+  Vector2 distance{1, -1};
 };
 
 class RenderContext {
@@ -99,10 +99,10 @@ class RenderContext {
   const Stats& GetStats() const { return _stats; }
 
   // ---- transforms: current = current * local
-  void PushTransform(const Affine2D& local);
+  void PushTransform(const Matrix2D& local);
   void PopTransform();
   // Local space → screen space (y-up pixels).
-  const Affine2D& CurrentTransform() const { return _transforms.back(); }
+  const Matrix2D& CurrentTransform() const { return _transforms.back(); }
   int TransformDepth() const { return int(_transforms.size()) - 1; }
 
   // ---- clips and layers
@@ -126,9 +126,9 @@ class RenderContext {
   // Same as FillEllipse.
   void DrawEllipse(const Rect& rect, const Color& color) { FillEllipse(rect, color); }
   void StrokeEllipse(const Rect& rect, float width, const Color& color);
-  void FillCircle(Vec2 center, float radius, const Color& color);
+  void FillCircle(Vector2 center, float radius, const Color& color);
   // Needs at least two points. Joints are round; the two ends are round when roundCaps.
-  void DrawPolyline(std::span<const Vec2> points, float width, const Color& startColor,
+  void DrawPolyline(std::span<const Vector2> points, float width, const Color& startColor,
                     const Color& endColor, bool roundCaps = true);
 
   // ---- pictures
@@ -153,7 +153,7 @@ class RenderContext {
   void DrawTextWithOutline(const TextStyle& style, std::string_view text, const Rect& rect,
                            TextAnchor anchor, const Outline& outline);
   // Logical size in local units; maxWidth > 0 wraps there (when style.wrap).
-  Vec2 MeasureText(const TextStyle& style, std::string_view text, float maxWidth = 0.0f,
+  Vector2 MeasureText(const TextStyle& style, std::string_view text, float maxWidth = 0.0f,
                    TextAnchor anchor = TextAnchor::UpperLeft);
 
  private:
@@ -169,8 +169,8 @@ class RenderContext {
     int width = 0, height = 0;
   };
 
-  Affine2D DeviceMatrix() const { return _flip * _transforms.back(); }
-  void ApplyMatrix(const Affine2D& m);
+  Matrix2D DeviceMatrix() const { return _flip * _transforms.back(); }
+  void ApplyMatrix(const Matrix2D& m);
   bool Cull(const Rect& rect);
   Rect DeviceBounds(const Rect& rect) const;
   void RoundedRectPath(const Rect& rect, float radius);
@@ -185,15 +185,15 @@ class RenderContext {
   void PaintPattern(cairo_pattern_t* pattern, const Rect& rect, float alpha);
   void MaskInRect(cairo_pattern_t* mask, const Rect& rect);
   void DrawLayout(const TextLayout& layout, const Rect& rect, VerticalAlign valign, HorizontalAlign halign,
-                  bool wrapped, const Color& color, Vec2 offset);
+                  bool wrapped, const Color& color, Vector2 offset);
   void PopLayer(Layer::Kind kind);
 
   Framebuffer& _target;
   ImageCache& _images;
   TextLayoutCache& _text;
   cairo_t* _cr = nullptr;
-  Affine2D _flip;
-  std::vector<Affine2D> _transforms;
+  Matrix2D _flip;
+  std::vector<Matrix2D> _transforms;
   std::vector<Layer> _layers;
   std::vector<float> _scratch;  // polyline lengths, reused between calls
   Rect _deviceBounds;           // whole framebuffer, top-down
@@ -203,7 +203,7 @@ class RenderContext {
 // RAII helpers for the stacks.
 class ScopedTransform {
  public:
-  ScopedTransform(RenderContext& rc, const Affine2D& local) : _rc(rc) { _rc.PushTransform(local); }
+  ScopedTransform(RenderContext& rc, const Matrix2D& local) : _rc(rc) { _rc.PushTransform(local); }
   ~ScopedTransform() { _rc.PopTransform(); }
   ScopedTransform(const ScopedTransform&) = delete;
   ScopedTransform& operator=(const ScopedTransform&) = delete;

@@ -16,22 +16,22 @@ namespace dm {
 struct Sprite {
   std::shared_ptr<ImageAsset> image;        // SVG or PNG picture, or
   std::shared_ptr<const Texture> texture;   // a texture the game paints or captured
-  Vec2 pivot{0.5f, 0.5f};                   // 0–1 within the sprite, (0, 0) = lower-left
+  Vector2 pivot{0.5f, 0.5f};                   // 0–1 within the sprite, (0, 0) = lower-left
   Rect rect{0, 0, 1, 1};                    // part of the source in 0–1 units, lower-left origin
 
   // Loads through ImageCache::Shared() (once per file).
-  static Sprite FromFile(const std::string& path, Vec2 pivot = {0.5f, 0.5f});
-  static Sprite FromAsset(std::shared_ptr<ImageAsset> asset, Vec2 pivot = {0.5f, 0.5f});
+  static Sprite FromFile(const std::string& path, Vector2 pivot = {0.5f, 0.5f});
+  static Sprite FromAsset(std::shared_ptr<ImageAsset> asset, Vector2 pivot = {0.5f, 0.5f});
   // The whole texture.
-  static Sprite FromTexture(std::shared_ptr<const Texture> texture, Vec2 pivot = {0.5f, 0.5f});
+  static Sprite FromTexture(std::shared_ptr<const Texture> texture, Vector2 pivot = {0.5f, 0.5f});
   // A part of the texture given in texel coordinates (lower-left origin).
-  static Sprite FromTexture(std::shared_ptr<const Texture> texture, const Rect& pixelRect, Vec2 pivot);
+  static Sprite FromTexture(std::shared_ptr<const Texture> texture, const Rect& pixelRect, Vector2 pivot);
 
   bool IsEmpty() const { return !image && !texture; }
   // Size of the source in pixels (0×0 for no sprite).
-  Vec2 SourceSize() const;
+  Vector2 SourceSize() const;
   // Size of the selected part in pixels: what "native size" means for an image showing it.
-  Vec2 PixelSize() const { return {SourceSize().x * rect.w, SourceSize().y * rect.h}; }
+  Vector2 PixelSize() const { return {SourceSize().x * rect.w, SourceSize().y * rect.h}; }
   bool IsPlaceholder() const { return image && image->IsPlaceholder(); }
 };
 

@@ -164,7 +164,7 @@ const TextLayout& TextLayoutCache::Get(const TextStyle& style, std::string_view 
   return Lookup(style, text, wrapWidth, align, size).result;
 }
 
-Vec2 TextLayoutCache::Measure(const TextStyle& style, std::string_view text, float maxWidth, HorizontalAlign align) {
+Vector2 TextLayoutCache::Measure(const TextStyle& style, std::string_view text, float maxWidth, HorizontalAlign align) {
   if (text.empty()) return {};
   const TextLayout& l = Get(style, text, maxWidth, align);
   return {l.width, l.height};

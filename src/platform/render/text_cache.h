@@ -60,7 +60,7 @@ class TextLayoutCache {
   const TextLayout& Get(const TextStyle& style, std::string_view text, float wrapWidth,
                         HorizontalAlign align, float size = 0.0f);
   // Logical size of the laid-out text; maxWidth > 0 wraps there when style.wrap.
-  Vec2 Measure(const TextStyle& style, std::string_view text, float maxWidth = 0.0f,
+  Vector2 Measure(const TextStyle& style, std::string_view text, float maxWidth = 0.0f,
                HorizontalAlign align = HorizontalAlign::Left);
   // The largest size in [minSize, size] (1-pixel steps) at which the text fits w×h; remembered.
   float FittedSize(const TextStyle& style, std::string_view text, float w, float h, HorizontalAlign align);

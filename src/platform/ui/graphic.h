@@ -12,7 +12,6 @@ class RenderContext;
 
 // RectTransform rectangles as the renderer's rectangles.
 inline Rect ToRect(const RectArea& r) { return {r.x, r.y, r.width, r.height}; }
-inline Vec2 ToVec2(Vector2 v) { return {v.x, v.y}; }
 
 // Moves the edges of `rect` (local space) onto whole device pixels when the current transform is
 // axis-aligned, so pictures blit 1:1 (crisp, and the compositor's fast path) and fills need no

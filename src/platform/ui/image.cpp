@@ -15,7 +15,7 @@ const Outline* OutlineOf(const SceneObject& object) {
 }
 
 Rect SnapToPixels(const RenderContext& rc, const Rect& r) {
-  const Affine2D& m = rc.CurrentTransform();
+  const Matrix2D& m = rc.CurrentTransform();
   if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f || std::fabs(m.a) < 1e-6f || std::fabs(m.d) < 1e-6f) return r;
   const float x0 = std::round(m.a * r.x + m.tx), x1 = std::round(m.a * (r.x + r.w) + m.tx);
   const float y0 = std::round(m.d * r.y + m.ty), y1 = std::round(m.d * (r.y + r.h) + m.ty);
@@ -35,7 +35,7 @@ float Image::GetMaterialFloat(const std::string& name) const {
 }
 
 void Image::SetNativeSize() {
-  const Vec2 size = _sprite.PixelSize();
+  const Vector2 size = _sprite.PixelSize();
   if (size.x > 0 && size.y > 0) Transform().SetSizeWithCurrentAnchors({size.x, size.y});
 }
 
@@ -69,8 +69,8 @@ void Image::Draw(RenderContext& rc, const Rect& full) {
     }
     if (outline) {
       // Four offset copies; a distance with a zero component gives only two different ones.
-      const Vec2 d = outline->distance;
-      const Vec2 offsets[4] = {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
+      const Vector2 d = outline->distance;
+      const Vector2 offsets[4] = {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
       for (int i = 0; i < 4; ++i) {
         bool repeat = false;
         for (int j = 0; j < i; ++j) repeat = repeat || offsets[j] == offsets[i];
@@ -85,7 +85,7 @@ void Image::Draw(RenderContext& rc, const Rect& full) {
     return;
   }
   if (preserveAspect) {
-    const Vec2 px = _sprite.PixelSize();
+    const Vector2 px = _sprite.PixelSize();
     if (px.x > 0 && px.y > 0 && rect.w > 0 && rect.h > 0) {
       const float scale = std::min(rect.w / px.x, rect.h / px.y);
       rect = SnapToPixels(rc, Rect::FromCenter(rect.Center(), {px.x * scale, px.y * scale}));
@@ -95,7 +95,7 @@ void Image::Draw(RenderContext& rc, const Rect& full) {
   if (flip) {
     // Mirror about the rectangle's vertical centre line.
     const float cx = rect.x + rect.w * 0.5f;
-    rc.PushTransform(Affine2D{-1, 0, 0, 1, 2 * cx, 0});
+    rc.PushTransform(Matrix2D{-1, 0, 0, 1, 2 * cx, 0});
   }
   if (shadow) rc.DrawSprite(_sprite, rect.Offset(shadow->distance), shadow->color * Color{0, 0, 0, color.a}, uv);
   if (outline) {

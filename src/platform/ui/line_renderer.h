@@ -31,7 +31,7 @@ class LineRenderer : public Graphic {
 
  private:
   std::vector<Vector3> _points;
-  std::vector<Vec2> _scratch;
+  std::vector<Vector2> _scratch;
 };
 
 }  // namespace dm

@@ -12,16 +12,16 @@ class OutlineEffect : public Component {
  public:
   OutlineEffect() = default;
   explicit OutlineEffect(Outline settings) : outline(settings) {}
-  Outline outline{Color{0, 0, 0, 0.5f}, Vec2{2, -2}};
+  Outline outline{Color{0, 0, 0, 0.5f}, Vector2{2, -2}};
 };
 
 // A drop shadow beneath the Image on the same object: one copy offset by the distance.
 class ShadowEffect : public Component {
  public:
   ShadowEffect() = default;
-  ShadowEffect(Color color_, Vec2 distance_) : color(color_), distance(distance_) {}
+  ShadowEffect(Color color_, Vector2 distance_) : color(color_), distance(distance_) {}
   Color color{0, 0, 0, 0.12f};
-  Vec2 distance{0, -6};
+  Vector2 distance{0, -6};
 };
 
 // The enabled outline or shadow on `object`, or nullptr.

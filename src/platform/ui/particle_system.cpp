@@ -171,12 +171,12 @@ void ParticleSystem::Draw(RenderContext& rc, const Rect&) {
   const Color tint = DrawColor();
   if (look == Look::Dust) {
     // Dots are drawn in screen pixels, each centred on its whole pixel.
-    const Affine2D device = rc.CurrentTransform();
+    const Matrix2D device = rc.CurrentTransform();
     const float deviceScale = std::sqrt(std::fabs(device.Determinant()));
     ScopedTransform screen(rc, device.Inverse());
     for (const Particle& p : _particles) {
       const Vector2 l = toLocal.Apply(p.position);
-      const Vec2 c = device.Apply({l.x, l.y});
+      const Vector2 c = device.Apply({l.x, l.y});
       const float life = p.age / p.lifetime;
       const float fade = life < 0.66f ? 1.0f : std::max(0.0f, (1 - life) / 0.34f);
       Color color = p.color * tint;
@@ -195,7 +195,7 @@ void ParticleSystem::Draw(RenderContext& rc, const Rect&) {
     Color c = p.color * tint;
     c.a *= fade;
     const float size = p.size * scale;
-    ScopedTransform at(rc, Affine2D::TRS({l.x, l.y}, p.rotation, {1, 1}));
+    ScopedTransform at(rc, Matrix2D::TRS({l.x, l.y}, p.rotation, {1, 1}));
     // A paper strip that seems to flip as it spins: its width breathes with the rotation.
     const float w = size * (0.35f + 0.65f * std::fabs(std::cos(p.rotation * kDegToRad * 1.7f)));
     rc.FillRect({-w * 0.5f, -size * 0.3f, w, size * 0.6f}, c);

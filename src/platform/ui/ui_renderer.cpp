@@ -16,7 +16,6 @@ namespace {
 
 UIRenderer* s_current = nullptr;
 
-Affine2D ToAffine(const Matrix2D& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
 void CollectRootCanvases(SceneObject& o, std::vector<Canvas*>& out) {
   if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
@@ -67,10 +66,10 @@ void UIRenderer::RenderFrame() {
 
 void UIRenderer::DrawCanvas(RenderContext& rc, Canvas& canvas) {
   // Canvas world → screen, then the canvas object's own world placement.
-  rc.PushTransform(ToAffine(canvas.WorldToScreen()));
+  rc.PushTransform(canvas.WorldToScreen());
   SceneObject& root = canvas.Owner();
   const Matrix2D& world = root.Transform().LocalToWorld();
-  rc.PushTransform(ToAffine(world));
+  rc.PushTransform(world);
   DrawObject(rc, root);
   rc.PopTransform();
   rc.PopTransform();
@@ -104,7 +103,7 @@ void UIRenderer::DrawObject(RenderContext& rc, SceneObject& object) {
     const Vector3 lp = t.LocalPosition();
     const Vector3 s = t.LocalScale();
     if (s.x == 0 || s.y == 0) continue;  // collapsed: nothing to see
-    rc.PushTransform(Affine2D::TRS({lp.x, lp.y}, t.LocalRotation(), {s.x, s.y}));
+    rc.PushTransform(Matrix2D::TRS({lp.x, lp.y}, t.LocalRotation(), {s.x, s.y}));
     DrawObject(rc, o);
     rc.PopTransform();
   }

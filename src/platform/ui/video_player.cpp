@@ -27,7 +27,7 @@ std::shared_ptr<VideoClip> VideoClip::FromFolder(const std::string& folder, floa
     return clip;
   }
   for (const auto& f : files) clip->frames.push_back(Sprite::FromFile(f));
-  const Vec2 size = clip->frames.front().SourceSize();
+  const Vector2 size = clip->frames.front().SourceSize();
   clip->width = static_cast<int>(size.x);
   clip->height = static_cast<int>(size.y);
   return clip;
