@@ -1,8 +1,6 @@
 // The game's main loop in a window or headless.
 #include "game_app.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <thread>
 
