@@ -5,7 +5,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/line_renderer.h"
-#include "platform/ui/particle_system.h"
+#include "platform/anim/particle_system.h"
 #include "platform/ui/text.h"
 
 namespace dm {

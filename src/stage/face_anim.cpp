@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/ui/animator.h"
+#include "platform/anim/animator.h"
 
 namespace dm {
 

@@ -1,7 +1,7 @@
 // Hint button animation states.
 #include "stage/hint_btn.h"
 
-#include "platform/ui/animator.h"
+#include "platform/anim/animator.h"
 #include "platform/ui/button.h"
 
 namespace dm {

@@ -6,7 +6,7 @@
 #include "platform/resources.h"
 #include "platform/ui/image.h"
 #include "platform/ui/line_renderer.h"
-#include "platform/ui/particle_system.h"
+#include "platform/anim/particle_system.h"
 #include "stage/line_drawer.h"
 
 namespace dm {

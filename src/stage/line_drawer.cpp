@@ -11,7 +11,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/line_renderer.h"
-#include "platform/ui/particle_system.h"
+#include "platform/anim/particle_system.h"
 #include "stage/texel_position.h"
 #include "stage/texture_stamp.h"
 

@@ -4,7 +4,7 @@
 #include "config/remote_config_data_store.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
-#include "platform/ui/particle_system.h"
+#include "platform/anim/particle_system.h"
 #include "platform/ui/text.h"
 #include "stage/hint_btn.h"
 #include "stage/image_set.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/ui/animator.h"
+#include "platform/anim/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "stage/face_anim.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/remote_config_data_store.h"
-#include "platform/ui/animator.h"
+#include "platform/anim/animator.h"
 #include "platform/ui/line_renderer.h"
 #include "platform/ui/text.h"
 #include "stage/hint_btn.h"

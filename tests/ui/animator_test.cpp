@@ -2,7 +2,7 @@
 // looping and state info.
 #include <gtest/gtest.h>
 
-#include "platform/ui/animator.h"
+#include "platform/anim/animator.h"
 #include "support/ui_fixture.h"
 
 namespace dm::test {

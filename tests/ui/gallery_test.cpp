@@ -5,8 +5,8 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/particle_system.h"
-#include "platform/ui/video_player.h"
+#include "platform/anim/particle_system.h"
+#include "platform/anim/video_player.h"
 #include "scenes/gallery_scene.h"
 #include "support/ui_fixture.h"
 

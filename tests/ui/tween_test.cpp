@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/tween.h"
+#include "platform/anim/tween.h"
 #include "support/ui_fixture.h"
 
 namespace dm::test {

@@ -6,10 +6,10 @@
 
 #include "platform/render/render_context.h"
 #include "platform/ui/button.h"
-#include "platform/ui/graphic_tweens.h"
+#include "platform/anim/graphic_tweens.h"
 #include "platform/ui/image.h"
-#include "platform/ui/particle_system.h"
-#include "platform/ui/video_player.h"
+#include "platform/anim/particle_system.h"
+#include "platform/anim/video_player.h"
 #include "support/ui_fixture.h"
 
 namespace dm::test {

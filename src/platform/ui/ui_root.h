@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "platform/engine.h"
-#include "platform/ui/animated.h"
+#include "platform/anim/animated.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/tween.h"
+#include "platform/anim/tween.h"
 #include "platform/ui/ui_renderer.h"
 
 namespace dm {

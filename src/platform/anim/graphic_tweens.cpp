@@ -1,5 +1,5 @@
 // Colour tween factories.
-#include "platform/ui/graphic_tweens.h"
+#include "platform/anim/graphic_tweens.h"
 
 namespace dm {
 

@@ -20,7 +20,7 @@
 
 #include "platform/engine.h"
 #include "platform/math.h"
-#include "platform/ui/ease.h"
+#include "platform/anim/ease.h"
 
 namespace dm {
 

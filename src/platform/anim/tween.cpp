@@ -1,5 +1,5 @@
 // Tween timelines, sequences and the runner that advances them at the animation step.
-#include "platform/ui/tween.h"
+#include "platform/anim/tween.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Animator state switching, time keeping and keyframe sampling.
-#include "platform/ui/animator.h"
+#include "platform/anim/animator.h"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/render/sprite.h"
-#include "platform/ui/animated.h"
+#include "platform/anim/animated.h"
 #include "platform/ui/raw_image.h"
 
 namespace dm {

@@ -1,5 +1,5 @@
 // Particle emission, simulation and drawing.
-#include "platform/ui/particle_system.h"
+#include "platform/anim/particle_system.h"
 
 #include <algorithm>
 #include <cmath>

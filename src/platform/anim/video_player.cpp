@@ -1,5 +1,5 @@
 // Frame-sequence clips and their playback into render textures.
-#include "platform/ui/video_player.h"
+#include "platform/anim/video_player.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/animated.h"
+#include "platform/anim/animated.h"
 
 namespace dm {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/ui/graphic.h"
-#include "platform/ui/tween.h"
+#include "platform/anim/tween.h"
 
 namespace dm {
 

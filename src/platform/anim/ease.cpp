@@ -1,5 +1,5 @@
 // The easing formulas (overshoot 1.70158 for back, period 0.3 for elastic).
-#include "platform/ui/ease.h"
+#include "platform/anim/ease.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ui/animated.h"
+#include "platform/anim/animated.h"
 #include "platform/ui/graphic.h"
 
 namespace dm {

@@ -1,5 +1,5 @@
 // Registry-driven ticking of animated components.
-#include "platform/ui/animated.h"
+#include "platform/anim/animated.h"
 
 #include <vector>
 
