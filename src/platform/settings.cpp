@@ -2,33 +2,45 @@
 #include "platform/settings.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "platform/json_input.h"
 #include "platform/log.h"
+#include "platform/safe_file.h"
 
 namespace dm {
 namespace {
 
+// A settings file is a few kilobytes; anything far larger is not one.
+constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+
 // Reads one settings file as a JSON object. Errors name the file and the problem, never its contents.
 std::optional<nlohmann::json> ReadObjectFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("settings: cannot open " + path.string() + "; using defaults for its values");
+  // The player may point --settings at a link, but never at a FIFO or device that would block.
+  FileProblem problem;
+  const std::string text = ReadRegularFileBounded(path, kMaxSettingsBytes, LinkPolicy::Follow, problem);
+  if (problem) {
+    Log::Error("settings: cannot open " + path.string() + ": " + problem.reason + "; using defaults for its values");
     return std::nullopt;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  nlohmann::json parsed = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) {
+  JsonInput parsed = ParseJsonInput(text);
+  if (parsed.error == JsonInputError::TooDeep) {
+    Log::Error("settings: " + path.string() + " nests deeper than " + std::to_string(kMaxJsonInputDepth) +
+               " levels; using defaults for its values");
+    return std::nullopt;
+  }
+  if (parsed.error != JsonInputError::None) {
     Log::Error("settings: " + path.string() + " is not valid JSON; using defaults for its values");
     return std::nullopt;
   }
-  if (!parsed.is_object()) {
+  if (!parsed.value.is_object()) {
     Log::Error("settings: " + path.string() + " does not hold a JSON object; using defaults for its values");
     return std::nullopt;
   }
-  return parsed;
+  for (const std::string& key : parsed.outOfRangeKeys) {
+    Log::Warning("settings: '" + key + "' in " + path.string() +
+                 " holds a number out of range; that number reads as missing");
+  }
+  return std::move(parsed.value);
 }
 
 std::string_view PlatformKey(StorePlatform platform) {

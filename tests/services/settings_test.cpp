@@ -1,8 +1,11 @@
 // Settings: the shipped file, key-by-key overrides, broken files and keys kept out of the log.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
+#include "platform/json_input.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "support/temp_dir.h"
@@ -98,6 +101,91 @@ TEST(SettingsTest, MissingOrMalformedFilesFallBackWithAnError) {
     EXPECT_EQ(s.SupportEmail(), c.expectedEmail);
     EXPECT_DOUBLE_EQ(s.AdSimulation().latencySeconds, c.expectedEmail.empty() ? 0.5 : 1.5);
   }
+}
+
+std::string Nested(int depth) {
+  return R"({"support_email": "help@deep.example.com", "zzz":)" + std::string(depth, '[') + std::string(depth, ']') +
+         "}";
+}
+
+TEST(SettingsTest, DeeplyNestedFilesAreRefusedAndTheOtherFileStillApplies) {
+  test::TempDir dir;
+  WriteText(dir / "base.json", kBase);
+  WriteText(dir / "shallow.json", Nested(20));
+  struct Case {
+    const char* name;
+    int depth;
+    bool asOverride;
+  };
+  const std::vector<Case> cases = {
+      {"300,000 levels as override", 300000, true},
+      {"5,000 levels as override", 5000, true},
+      {"just over the limit as override", kMaxJsonInputDepth, true},
+      {"300,000 levels as base", 300000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The outer object adds one level to the brackets.
+    WriteText(dir / "deep.json", Nested(c.depth));
+    ScopedLogCapture log;
+    const Settings s = c.asOverride ? Settings::Load(dir / "base.json", dir / "deep.json")
+                                    : Settings::Load(dir / "deep.json", dir / "shallow.json");
+    EXPECT_TRUE(log.Contains("deep.json nests deeper than"));
+    EXPECT_EQ(log.Sink().Lines().front().level, LogLevel::Error);
+    EXPECT_EQ(s.SupportEmail(), c.asOverride ? "help@base.example.com" : "help@deep.example.com");
+    EXPECT_EQ(s.Raw().contains("zzz"), !c.asOverride);  // only the shallow file's list arrived
+  }
+  ScopedLogCapture log;
+  const Settings s = Settings::Load(dir / "base.json", dir / "shallow.json");
+  EXPECT_FALSE(log.Contains("deeper"));
+  EXPECT_EQ(s.SupportEmail(), "help@deep.example.com");
+}
+
+TEST(SettingsTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  test::TempDir dir;
+  WriteText(dir / "base.json", kBase);
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.json");
+  WriteText(dir / "huge.json", R"({"support_email": "x", "pad": ")" + std::string(2 * 1024 * 1024, 'p') + "\"}");
+  std::filesystem::create_symlink(dir / "base.json", dir / "link.json");
+  struct Case {
+    const char* name;
+    std::filesystem::path overlay;
+    const char* fragment;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO with no writer", dir / "fifo.json", "is not a regular file"},
+      {"a directory", dir / "folder.json", "is a directory"},
+      {"a device without end", "/dev/zero", "is not a regular file"},
+      {"a file over the size cap", dir / "huge.json", "is larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedLogCapture log;
+    const Settings s = Settings::Load(dir / "base.json", c.overlay);
+    EXPECT_TRUE(log.Contains(c.fragment));
+    EXPECT_EQ(log.Sink().Lines().front().level, LogLevel::Error);
+    EXPECT_EQ(s.SupportEmail(), "help@base.example.com");
+  }
+  // A file the player names may be a link to a real file.
+  ScopedLogCapture log;
+  EXPECT_EQ(Settings::Load(dir / "link.json").SupportEmail(), "help@base.example.com");
+  EXPECT_FALSE(log.Contains("settings:"));
+}
+
+TEST(SettingsTest, NumberOutOfRangeSpoilsOnlyItsOwnEntry) {
+  test::TempDir dir;
+  WriteText(dir / "base.json", kBase);
+  WriteText(dir / "override.json", R"({"ad_simulation": {"fill_rate": 1e400}, "support_email": "help@o.example.com",
+                                       "tiny": 1e-400})");
+  ScopedLogCapture log;
+  const Settings s = Settings::Load(dir / "base.json", dir / "override.json");
+  EXPECT_EQ(s.SupportEmail(), "help@o.example.com");
+  EXPECT_DOUBLE_EQ(s.AdSimulation().fillRate, 1.0);       // the built-in value, not infinity
+  EXPECT_DOUBLE_EQ(s.AdSimulation().latencySeconds, 1.5);  // untouched sibling of the base
+  EXPECT_TRUE(log.Contains("'ad_simulation'"));
+  EXPECT_FALSE(log.Contains("'tiny'"));  // an underflow reads as 0, which is fine
+  EXPECT_DOUBLE_EQ(s.GetDouble("tiny", 5.0), 0.0);
 }
 
 TEST(SettingsTest, WrongTypesReadAsDefaultsAndNeverLogTheValue) {
