@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/data_dir.h"
+#include "platform/services/instance_lock.h"
 #include "platform/services/key_value_store.h"
 #include "platform/services/services.h"
 #include "platform/services/sqlite_store.h"
@@ -30,7 +31,21 @@ bool GameBoot::Start(const LaunchOptions& options) {
   }
   _dataDir = ResolveDataDir(options.dataDir);
   if (!EnsureDataDir(_dataDir)) return false;
-  Prefs::SetStore(std::make_shared<SqliteStore>(_dataDir));
+  // One game per data directory: a second would overwrite the first one's progress.
+  switch (_lock.Acquire(_dataDir)) {
+    case InstanceLock::Result::Acquired: break;
+    case InstanceLock::Result::HeldByAnother:
+      Log::Error("Another Doodlemere is already running on the data directory " + _dataDir.string() +
+                 (_lock.Holder().empty() ? std::string() : " (process " + _lock.Holder() + ")") +
+                 "; not starting a second one");
+      return false;
+    case InstanceLock::Result::Unusable:
+      Log::Warning("Cannot take the data directory's lock (" + _lock.Error() +
+                   "); starting without it, so a second game on this directory would not be stopped");
+      break;
+  }
+  _store = std::make_shared<SqliteStore>(_dataDir);
+  Prefs::SetStore(_store);
 
   std::optional<std::filesystem::path> overrideFile;
   if (!options.settingsFile.empty()) overrideFile = options.settingsFile;
@@ -41,6 +56,11 @@ bool GameBoot::Start(const LaunchOptions& options) {
 
 GameBoot::~GameBoot() {
   Services::Reset();
+  // Closing the store writes what still waits for another process's lock; do it while the log
+  // sinks are there to report a failure.
+  if (_store && Prefs::StorePtr() == _store) Prefs::SetStore(nullptr);
+  _store.reset();
+  _lock.Release();
   if (_file) Log::RemoveSink(_file);
   if (_stderr) Log::RemoveSink(_stderr);
 }

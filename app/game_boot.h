@@ -6,12 +6,15 @@
 
 #include "launch_options.h"
 #include "platform/log.h"
+#include "platform/services/instance_lock.h"
+#include "platform/services/sqlite_store.h"
 
 namespace dm {
 
 class GameBoot {
  public:
-  // Returns false (after an error line) when the data directory cannot be made.
+  // Returns false (after an error line) when the data directory cannot be made or another game
+  // already runs on it. Only the game run starts here: the tools do not take the directory's lock.
   bool Start(const LaunchOptions& options);
   ~GameBoot();
 
@@ -20,6 +23,8 @@ class GameBoot {
 
  private:
   std::filesystem::path _dataDir;
+  InstanceLock _lock;
+  std::shared_ptr<SqliteStore> _store;
   std::shared_ptr<LogSink> _stderr;
   std::shared_ptr<LogSink> _file;
 };

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -24,8 +25,13 @@ class PrefsCommand : public ::testing::Test {
   int Dump() { return Capture([&] { return RunPrefsDump(Data(), out, err); }); }
   int Get(const std::string& key) { return Capture([&] { return RunPrefsGet(Data(), key, out, err); }); }
   int Set(const std::string& key, const PrefsValue& value) {
-    return Capture([&] { return RunPrefsSet(Data(), key, value, err); });
+    return Capture([&] { return RunPrefsSet(Data(), key, value, false, err); });
   }
+  // Stores what the game's key table would refuse, as a tester's --force does.
+  int ForceSet(const std::string& key, const PrefsValue& value) {
+    return Capture([&] { return RunPrefsSet(Data(), key, value, true, err); });
+  }
+  int Delete(const std::string& key) { return Capture([&] { return RunPrefsDelete(Data(), key, err); }); }
 
   template <class Fn>
   int Capture(Fn run) {
@@ -44,7 +50,7 @@ TEST_F(PrefsCommand, DumpPrintsEveryKeyWithItsTypedValueOnOneLine) {
   EXPECT_EQ(out.str(), "{}\n");
 
   ASSERT_EQ(Set("ClearedLevel", 3), 0);
-  ASSERT_EQ(Set("Volume", 0.1f), 0);
+  ASSERT_EQ(ForceSet("Volume", 0.1f), 0);
   ASSERT_EQ(Set("SKIN_CHARACTER_UNLOCKED", std::string("0,3,\"5\"")), 0);
   ASSERT_EQ(Set("SoundActive", 0), 0);
   ASSERT_EQ(Dump(), 0);
@@ -58,8 +64,8 @@ TEST_F(PrefsCommand, DumpPrintsEveryKeyWithItsTypedValueOnOneLine) {
 
 TEST_F(PrefsCommand, GetPrintsOneValue) {
   Set("TotalCoin", -20);
-  Set("Volume", 0.75f);
-  Set("Name", std::string("Day 3 \xE3\x81\x8A"));
+  ForceSet("Volume", 0.75f);
+  ForceSet("Name", std::string("Day 3 \xE3\x81\x8A"));
   const std::pair<const char*, const char*> cases[] = {
       {"TotalCoin", "-20\n"}, {"Volume", "0.75\n"}, {"Name", "Day 3 \xE3\x81\x8A\n"}};
   for (const auto& [key, printed] : cases) {
@@ -76,7 +82,7 @@ TEST_F(PrefsCommand, GetOfAnAbsentKeyFailsWithAnError) {
 }
 
 TEST_F(PrefsCommand, SetReplacesTheTypeAndTheGameReadsIt) {
-  ASSERT_EQ(Set("ClearedLevel", std::string("nine")), 0);
+  ASSERT_EQ(ForceSet("ClearedLevel", std::string("nine")), 0);
   ASSERT_EQ(Set("ClearedLevel", 9), 0);
   ASSERT_EQ(Set("SoundActive", 0), 0);
   Get("ClearedLevel");
@@ -106,6 +112,44 @@ TEST_F(PrefsCommand, AnUnusableDataDirectoryFailsEveryTool) {
   EXPECT_EQ(Get("TotalCoin"), 1);
   EXPECT_EQ(Set("TotalCoin", 5), 1);
   EXPECT_NE(err.str().find("prefs: cannot"), std::string::npos) << err.str();
+}
+
+// Without --force only what the game would read as written is stored; the store is left as it was.
+TEST_F(PrefsCommand, SetRefusesWhatTheGameWouldNotReadAndStoresNothing) {
+  ASSERT_EQ(Set("ClearedLevel", 4), 0);
+  struct Case {
+    const char* key;
+    PrefsValue value;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"Colour", 1, "is not one of the game's keys"},
+      {"ClearedLevel", std::string("nine"), "give it with --int"},
+      {"ClearedLevel", 2.5f, "give it with --int"},
+      {"SoundActive", 2, "is a switch stored as 1 (on) or 0 (off)"},
+      {"SKIN_CHARACTER_UNLOCKED", 3, "give it with --string"},
+      {"ClearedLevel", std::numeric_limits<float>::infinity(), "is not a finite number"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Set(c.key, c.value), kPrefsRefused) << c.key;
+    EXPECT_NE(err.str().find(c.why), std::string::npos) << c.key << ": " << err.str();
+    EXPECT_NE(err.str().find("nothing stored"), std::string::npos) << err.str();
+  }
+  ASSERT_EQ(Dump(), 0);
+  EXPECT_EQ(out.str(), "{\"ClearedLevel\":4}\n");
+  EXPECT_EQ(ForceSet("ClearedLevel", std::numeric_limits<float>::infinity()), kPrefsRefused)
+      << "a non-finite float is refused even with --force";
+}
+
+TEST_F(PrefsCommand, DeleteRemovesOneKeyAndAnAbsentKeyFails) {
+  ASSERT_EQ(Set("ClearedLevel", 4), 0);
+  ASSERT_EQ(Set("TotalCoin", 30), 0);
+  EXPECT_EQ(Delete("TotalCoin"), kPrefsOk);
+  ASSERT_EQ(Dump(), 0);
+  EXPECT_EQ(out.str(), "{\"ClearedLevel\":4}\n");
+  EXPECT_EQ(Delete("TotalCoin"), kPrefsFailed);
+  EXPECT_NE(err.str().find("no stored value for key \"TotalCoin\"; nothing deleted"), std::string::npos)
+      << err.str();
 }
 
 }  // namespace

@@ -138,7 +138,26 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteBytes(f, ReadBytes(f).substr(0, 100));
                     }},
         DamagedFile{"WrongSchema",
-                    [](const fs::path& f) { RawQuery(f, "CREATE TABLE prefs (name TEXT, number INTEGER)"); }}),
+                    [](const fs::path& f) { RawQuery(f, "CREATE TABLE prefs (name TEXT, number INTEGER)"); }},
+        // Shapes that have our column names but would lose or refuse writes.
+        DamagedFile{"KeyNotUnique", [](const fs::path& f) { RawQuery(f, "CREATE TABLE prefs (key TEXT, type TEXT, value)"); }},
+        DamagedFile{"KeyUniqueOnlyWithType",
+                    [](const fs::path& f) {
+                      RawQuery(f, "CREATE TABLE prefs (key TEXT, type TEXT, value, UNIQUE (key, type))");
+                    }},
+        DamagedFile{"ExtraNotNullColumn",
+                    [](const fs::path& f) {
+                      RawQuery(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value, owner TEXT NOT NULL)");
+                    }},
+        DamagedFile{"ValueWithIntegerAffinity",
+                    [](const fs::path& f) { RawQuery(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value INTEGER)"); }},
+        DamagedFile{"KeyWithIntegerAffinity",
+                    [](const fs::path& f) { RawQuery(f, "CREATE TABLE prefs (key INTEGER PRIMARY KEY, type TEXT, value)"); }},
+        DamagedFile{"View",
+                    [](const fs::path& f) {
+                      RawQuery(f, "CREATE TABLE t (key TEXT PRIMARY KEY, type TEXT, value);"
+                                  "CREATE VIEW prefs AS SELECT * FROM t");
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqliteStoreFile, DamagedFileTakesItsLogFilesAlong) {

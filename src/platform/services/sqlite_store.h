@@ -1,10 +1,13 @@
 // The desktop key-value store: one SQLite database, prefs.sqlite3, in the data directory.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/services/key_value_store.h"
@@ -14,27 +17,43 @@ struct sqlite3_stmt;
 
 namespace dm {
 
-// One table `prefs(key, type, value)`; every write is its own transaction in WAL mode with
-// synchronous=NORMAL, so a value is in the database file's log as soon as its write returns and
-// survives the process being killed (a power cut may lose the last writes, never the file).
+// One table `prefs(key, type, value)` in WAL mode with synchronous=NORMAL: a value is in the
+// database's log as soon as its write returns and survives the process being killed (a power cut
+// may lose the last writes, never the file).
 //
-// A file that cannot be opened or read (not a database, damaged, wrong schema) is renamed to
-// prefs.sqlite3.corrupt-<UTC timestamp> together with its -wal/-shm files, an error line is
-// logged, whatever rows could still be read are carried over, and a fresh database is started.
-// If no file can be used at all the store keeps working in memory for the session.
+// Opening sorts trouble into two kinds. A file that is not a store (not SQLite, failed integrity
+// check, a `prefs` table of another shape) is repaired: the rows that still read are written into
+// a new database beside it in one transaction and synced, then the damaged file (with its -wal and
+// -shm) is renamed to prefs.sqlite3.corrupt-<UTC timestamp> and the new one takes its place; a start
+// killed half-way is finished by the next one. Anything else (no permission, read-only, I/O error,
+// a lock held too long, a link or a special file in the file's place) leaves the files alone and
+// the session runs on an in-memory store, with one error line; the next start finds every value.
 //
-// Typed reads are strict: a key stored with another type reads as the default. A second process
-// on the same directory waits for locks (busy timeout) instead of failing. Used from the main
-// thread only: the prepared statements are shared between calls.
+// A write that meets another process's lock waits only briefly (Options::writeWaitMs); the value
+// then stays pending in memory, where reads see it, and is retried on later reads and writes (at
+// most every RETRY_INTERVAL_MS), at Flush() and when the store closes. Typed reads are strict: a
+// key stored with another type reads as the default. Main thread only.
 class SqliteStore : public KeyValueStore {
  public:
   static constexpr const char* FILE_NAME = "prefs.sqlite3";
+  // Longest wait for another process's lock while opening and for the last writes when closing.
   static constexpr int BUSY_TIMEOUT_MS = 5000;
+  // Longest wait of one write during play: a frame may stall this long, never for seconds.
+  static constexpr int PLAY_WRITE_WAIT_MS = 20;
+  static constexpr int RETRY_INTERVAL_MS = 500;
+
+  struct Options {
+    // How long a write waits for another process's lock before it is kept pending. The tools,
+    // which have no frame to keep, wait as long as opening does.
+    int writeWaitMs = PLAY_WRITE_WAIT_MS;
+  };
 
   // Opens or creates <dataDir>/prefs.sqlite3. The directory must exist (see EnsureDataDir).
   explicit SqliteStore(const std::filesystem::path& dataDir);
+  SqliteStore(const std::filesystem::path& dataDir, Options options);
   // A store that keeps its values in memory only.
   static std::unique_ptr<SqliteStore> InMemory();
+  // Writes what is still pending (waiting up to BUSY_TIMEOUT_MS), then closes.
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -48,39 +67,70 @@ class SqliteStore : public KeyValueStore {
   float GetFloat(const std::string& key, float defaultValue) const override;
   std::string GetString(const std::string& key, const std::string& defaultValue) const override;
   void SetInt(const std::string& key, int value) override;
+  // A value that is not a finite number is refused with an error line; the stored one stays.
   void SetFloat(const std::string& key, float value) override;
   void SetString(const std::string& key, const std::string& value) override;
   std::vector<std::pair<std::string, Type>> Keys() const override;
   std::optional<Type> TypeOf(const std::string& key) const override;
+  // Writes every pending value now; true when nothing is left pending.
+  bool Flush() override;
 
-  // The writes above, reporting whether the value reached the database (the failure is logged).
+  // The writes above for tools: true when the value reached the database. A failed write is
+  // logged with its reason (also in LastError()) and not kept pending.
   bool TrySetInt(const std::string& key, int value);
   bool TrySetFloat(const std::string& key, float value);
   bool TrySetString(const std::string& key, const std::string& value);
+  // Removes key; true when it is gone from the database (also when it was never there).
+  bool TryDelete(const std::string& key);
+
+  // Values written but not yet in the database (another process held the lock).
+  size_t PendingCount() const { return _pending.size(); }
+  // The reason of the last failed write or delete.
+  const std::string& LastError() const { return _lastError; }
+
+  // One value as the database holds it.
+  struct Entry {
+    Type type;
+    std::variant<long long, double, std::string> value;
+  };
 
  private:
   struct InMemoryTag {};
   explicit SqliteStore(InMemoryTag);
 
   void OpenFile();
-  void OpenMemoryFallback();
+  void OpenMemoryFallback(const std::vector<std::pair<std::string, Entry>>& rows = {});
+  void Repair(const std::string& reason);
   bool PrepareStatements();
   void FinalizeStatements();
   void CloseDb();
-  template <class Bind>
-  bool Write(const std::string& key, Type type, Bind bindValue);
-  // Runs the lookup statement for key; on a row, calls read(statement) and returns true.
+  void SetWait(int ms) const;
+  // Writes every pending value in one transaction; returns the SQLite result code.
+  int WritePending(int waitMs) const;
+  // During a lock episode, retries at most every RETRY_INTERVAL_MS.
+  void RetryIfDue() const;
+  void Put(const std::string& key, Entry entry);
+  bool TryPut(const std::string& key, Entry entry);
+  const Entry* Pending(const std::string& key) const;
+  // Runs the lookup statement for key; on a row, calls read(type, statement) and returns true.
   template <class Read>
   bool Lookup(const std::string& key, Read read) const;
   void LogFailure(const char* what, const std::string& key, int rc) const;
 
   std::filesystem::path _filePath;
   bool _persistent = false;
+  int _writeWaitMs = PLAY_WRITE_WAIT_MS;
   sqlite3* _db = nullptr;
   sqlite3_stmt* _get = nullptr;
-  sqlite3_stmt* _has = nullptr;
   sqlite3_stmt* _put = nullptr;
+  sqlite3_stmt* _delete = nullptr;
   sqlite3_stmt* _keys = nullptr;
+  // Reads may retry pending writes, so the write state is mutable.
+  mutable std::map<std::string, Entry> _pending;
+  mutable std::chrono::steady_clock::time_point _lastAttempt{};
+  mutable bool _lockEpisode = false;
+  mutable int _currentWaitMs = -1;
+  mutable std::string _lastError;
 };
 
 }  // namespace dm
