@@ -10,68 +10,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <variant>
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/services/background_workers.h"
+#include "platform/services/remote_config_dependencies.h"
+#include "platform/services/remote_config_value.h"
+
 namespace dm {
-
-// Outcome of the dependency check. Only Available (0) means the service can be used.
-enum class DependencyStatus {
-  Available = 0,
-  UnavailableDisabled = 1,
-  UnavailableInvalid = 2,
-  UnavailableMissing = 3,
-  UnavailablePermission = 4,
-  UnavailableUpdating = 5,
-  UnavailableUpdateRequired = 6,
-  UnavailableOther = 7,
-};
-
-std::string_view DependencyStatusName(DependencyStatus status);
 
 enum class FetchStatus { Success, Failure, Pending };
 
 std::string_view FetchStatusName(FetchStatus status);
-
-// One value as the service holds it, readable as a number, a text or a boolean.
-// Conversions between the kinds:
-// - text -> number: the whole text must be a finite decimal number ("12", "-1.5", "2e3"); else 0.
-// - text -> boolean: "true" or "1", ignoring case, is true; any other text is false.
-// - number -> text: the shortest form that reads back as the same number ("4", "0.1", "1e+21").
-// - number -> boolean: any number but 0 is true.
-// - boolean -> number: 1 or 0; boolean -> text: "true" or "false".
-// - no value at all: 0, empty text, false.
-class ConfigValue {
- public:
-  enum class Kind { None, Number, Text, Bool };
-  enum class Source { Static, Default, Remote };
-
-  ConfigValue() = default;
-  static ConfigValue FromInt(long long value, Source source = Source::Remote);
-  static ConfigValue FromDouble(double value, Source source = Source::Remote);
-  static ConfigValue FromFloat(float value, Source source = Source::Remote);
-  static ConfigValue FromText(std::string value, Source source = Source::Remote);
-  static ConfigValue FromBool(bool value, Source source = Source::Remote);
-
-  double AsDouble() const;
-  std::string AsString() const;
-  bool AsBool() const;
-
-  Kind GetKind() const { return _kind; }
-  Source GetSource() const { return _source; }
-
- private:
-  Kind _kind = Kind::None;
-  Source _source = Source::Static;
-  double _number = 0.0;
-  bool _bool = false;
-  std::string _text;  // the text itself, or a number's shortest text
-};
-
-using RemoteDefault = std::variant<int, float, double, bool, std::string>;
 
 class RemoteConfigService {
  public:
@@ -94,7 +44,8 @@ class RemoteConfigService {
 
 // The desktop service: fetches a JSON object of name -> value over libcurl (file, http, https) and keeps
 // activated values in <data>/remote_config.json for the next run. Main thread only, apart from its own
-// worker threads, which hand their results back through MainThread::Post.
+// worker threads, which hand their results back through MainThread::Post. Destroying it never waits
+// on a worker for longer than BackgroundWorkers::kShutdownWait.
 class HttpRemoteConfigService : public RemoteConfigService {
  public:
   static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
@@ -138,7 +89,7 @@ class HttpRemoteConfigService : public RemoteConfigService {
   Options _options;
   std::shared_ptr<State> _state;
   std::shared_ptr<std::atomic<bool>> _stopping;
-  std::vector<std::thread> _workers;
+  BackgroundWorkers _workers;  // last member: waited for before the rest is destroyed
 };
 
 }  // namespace dm
