@@ -1,7 +1,9 @@
 // The game's main loop in a window or headless.
 #include "game_app.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "game_boot.h"
@@ -18,7 +20,6 @@ namespace dm {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 5.0;
-constexpr double kLongestScriptRunSeconds = 600.0;
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -30,8 +31,17 @@ std::shared_ptr<const GameContent> LoadContent(const LaunchOptions& options) {
   return GameContent::Load(GameBoot::AssetDir(), SystemInfo::SystemLanguage() == "ja", options.seed.value_or(1));
 }
 
-void StartFirstScene(GameSession& session, const LaunchOptions& options) {
-  session.GetEngine().LoadScene(options.scene.empty() ? kLoadingSceneName : options.scene);
+// False, after an error line listing the scenes there are, when --scene names none of them.
+bool StartFirstScene(GameSession& session, const LaunchOptions& options) {
+  Engine& engine = session.GetEngine();
+  if (!options.scene.empty() && !engine.HasScene(options.scene)) {
+    std::string names;
+    for (const std::string& name : engine.SceneNames()) names += (names.empty() ? "" : ", ") + name;
+    Log::Error("--scene: there is no scene " + options.scene + "; the scenes are " + names);
+    return false;
+  }
+  engine.LoadScene(options.scene.empty() ? kLoadingSceneName : options.scene);
+  return true;
 }
 
 int RunHeadless(const LaunchOptions& options) {
@@ -44,32 +54,35 @@ int RunHeadless(const LaunchOptions& options) {
     HeadlessScript script = HeadlessScript::Load(options.scriptFile);
     if (!script.errors.empty()) {
       for (const std::string& error : script.errors) Log::Error(error);
-      return ScriptRunner::kActionFailedExitCode;
+      return kExitScriptFailed;
     }
     runner = std::make_unique<ScriptRunner>(engine, session.Events(), std::move(script), options.fps);
     runner->SetAnswerStrokeProvider([&session] { return session.AnswerStrokeOnScreen(); });
   }
-  StartFirstScene(session, options);
+  if (!StartFirstScene(session, options)) return kExitBadUsage;
 
   const bool limited = options.seconds || options.frames;
-  const double seconds = options.seconds.value_or(runner ? kLongestScriptRunSeconds : kDefaultHeadlessSeconds);
-  const long frames = options.frames.value_or(static_cast<long>(seconds * options.fps + 0.5));
+  const double seconds = options.seconds.value_or(runner ? HeadlessScript::kLongestRunSeconds : kDefaultHeadlessSeconds);
+  // The options are checked on the command line; the clamp keeps the conversion defined regardless.
+  const double wanted = std::round(seconds * options.fps) + (runner && !limited ? ScriptRunner::kSettleFrames : 0);
+  const long frames = options.frames.value_or(
+      wanted >= 1 ? static_cast<long>(std::min(wanted, static_cast<double>(kMaxFrames))) : 1);
   for (long i = 0; i < frames; ++i) {
     if (!session.PumpEvents()) break;
     if (runner) runner->BeforeFrame();
     session.Frame(1.0f / options.fps);
     if (runner) {
-      runner->AfterFrame(backend.GetFramebuffer());
+      runner->AfterFrame(backend.ScreenImage());
       if (runner->Failed() || runner->QuitRequested()) break;
-      if (!limited && runner->Done()) break;
+      if (!limited && runner->Finished()) break;
     }
   }
   if (!options.screenshotFile.empty()) {
-    if (backend.GetFramebuffer().SavePng(options.screenshotFile)) {
+    if (backend.ScreenImage().SavePng(options.screenshotFile)) {
       Log::Info("screenshot written: " + options.screenshotFile);
     } else {
       Log::Error("cannot write screenshot " + options.screenshotFile);
-      return 1;
+      return kExitFailed;
     }
   }
   return runner ? runner->ExitCode() : 0;
@@ -82,7 +95,7 @@ int RunWindow(const LaunchOptions& options) {
   auto backend = SdlWindowBackend::Create(windowOptions);
   if (!backend) return 1;
   GameSession session(*backend, LoadContent(options), 0);
-  StartFirstScene(session, options);
+  if (!StartFirstScene(session, options)) return kExitBadUsage;
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();

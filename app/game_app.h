@@ -5,7 +5,8 @@
 
 namespace dm {
 
-// Returns the process exit status: 0, 1 for a start-up failure, 3 for a script action that failed.
+// Returns the process exit status (ExitStatus): 1 for a start-up failure, 2 for an unknown scene,
+// 3 for a script that cannot be read or an action that failed.
 int RunGame(const LaunchOptions& options);
 
 }  // namespace dm

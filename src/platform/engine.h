@@ -107,6 +107,12 @@ class Engine {
   // --- scenes ---
   void RegisterScene(const std::string& name, SceneBuilder builder);
   bool HasScene(const std::string& name) const { return _sceneBuilders.count(name) > 0; }
+  // Registered scene names in alphabetical order (for messages that list them).
+  std::vector<std::string> SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : _sceneBuilders) names.push_back(name);
+    return names;
+  }
   // Requests a load; it happens at step 2 of the next frame (or of this one, if not yet past it).
   void LoadScene(const std::string& name);
   const std::string& ActiveSceneName() const { return _activeScene; }

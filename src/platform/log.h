@@ -13,6 +13,12 @@ enum class LogLevel { Info, Warning, Error };
 
 std::string_view LogLevelName(LogLevel level);
 
+// The text with every character that could break a log line or restyle a terminal shown as a
+// visible escape: C0 controls and DEL ("\n", "\t", "\x1b"), C1 controls and the bidirectional and
+// line-separator marks ("\u0085", "\u202e"), and bytes that are not UTF-8 ("\xff"). Everything
+// else, backslashes included, stays as written. Log::Write applies it to every message.
+std::string EscapeForLog(std::string_view text);
+
 struct LogLine {
   LogLevel level;
   std::string message;
@@ -30,7 +36,9 @@ class StderrSink : public LogSink {
   void Write(const LogLine& line) override;
 };
 
-// Appends "LEVEL message" lines to a file, flushed per line so a crash loses nothing.
+// Appends "LEVEL message" lines to a file, flushed per line so a crash loses nothing. Each run
+// starts with a line naming the version and the time, on a line of its own even when the file's
+// last run was cut off mid-line, so runs sharing one file stay apart.
 class FileSink : public LogSink {
  public:
   explicit FileSink(const std::string& path);
@@ -56,7 +64,7 @@ class MemorySink : public LogSink {
   std::vector<LogLine> _lines;
 };
 
-// Global log. Lines may come from any thread; sinks see them one at a time.
+// Global log. Lines may come from any thread; sinks see them one at a time, already escaped.
 class Log {
  public:
   static void Info(std::string_view message);

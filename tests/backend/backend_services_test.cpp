@@ -156,6 +156,24 @@ TEST_F(UrlOpenerTest, OnlyWebAndMailUrlsPass) {
       {"https://example.com/a b", false},
       {"https://example.com/\nINFO forged", false},
       {"example.com", false},
+      {"https://example.com/\x1b[2J", false},
+      {"https://example.com/\x7f", false},
+      {"https://example.com/\xc2\x85next", false},           // C1 next line
+      {"https://example.com/\xc2\x9b" "31m", false},            // C1 control sequence introducer
+      {"https://example.com/\xe2\x80\xaegnp.exe", false},    // right-to-left override
+      {"https://example.com/\xe2\x81\xa6x", false},          // left-to-right isolate
+      {"https://example.com/\xe2\x80\x8fx", false},          // right-to-left mark
+      {"https://example.com/\xd8\x9cx", false},               // Arabic letter mark
+      {"https://example.com/\xff", false},                    // not UTF-8
+      {"https://\xe4\xbe\x8b\xe3\x81\x88.jp/\xc3\xa9t\xc3\xa9", true},  // plain non-ASCII text is fine
+      {"mailto:a@example.com?cc=b@example.com&bcc=c@example.com&subject=Hi&body=Line%0AOne", true},
+      {"mailto:a@example.com?to=b@example.com&Subject=Hi", true},
+      {"mailto:?subject=Hi", true},
+      {"mailto:a@example.com?attach=/home/me/.ssh/id_rsa", false},
+      {"mailto:a@example.com?subject=Hi&attachment=x", false},
+      {"mailto:a@example.com?subject=Hi&from=boss@example.com", false},
+      {"mailto:a@example.com?%61ttach=x", false},
+      {"mailto:a@example.com?body=x&in-reply-to=y", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -171,6 +189,15 @@ TEST_F(UrlOpenerTest, OnlyWebAndMailUrlsPass) {
       EXPECT_EQ(log.Sink().Lines()[0].message.find('\n'), std::string::npos);
     }
   }
+}
+
+TEST_F(UrlOpenerTest, RefusedUrlIsLoggedWithVisibleEscapes) {
+  ScopedLogCapture log;
+  EXPECT_FALSE(UrlOpener::Open("https://x.example/\xc2\x85" "ERROR forged\xe2\x80\xae\x1b[31m"));
+  ASSERT_EQ(log.Sink().Lines().size(), 1u);
+  const std::string& message = log.Sink().Lines()[0].message;
+  EXPECT_NE(message.find("https://x.example/\\u0085ERROR forged\\u202e\\x1b[31m"), std::string::npos) << message;
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(UrlOpenerTest, HeadlessModeOnlyLogs) {

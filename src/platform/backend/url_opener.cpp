@@ -29,44 +29,65 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
          });
 }
 
-// Control characters shown escaped so a hostile URL cannot forge log lines.
-std::string Printable(std::string_view url) {
+int HexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  const int lower = std::tolower(static_cast<unsigned char>(ch));
+  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+std::string PercentDecoded(std::string_view text) {
   std::string out;
-  out.reserve(url.size());
-  for (char ch : url) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      static const char* hex = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
     } else {
-      out += ch;
+      out += text[i];
     }
   }
   return out;
 }
 
+// A mail draft may only be prefilled: addresses, subject and body. Other header fields (attach,
+// from, in-reply-to…) would let a link attach files or spoof the sender in some mail programs.
+bool MailtoFieldsAllowed(std::string_view url) {
+  const size_t query = url.find('?');
+  if (query == std::string_view::npos) return true;
+  std::string_view rest = url.substr(query + 1);
+  while (true) {
+    const size_t amp = rest.find('&');
+    const std::string_view field = rest.substr(0, amp);
+    if (!field.empty()) {
+      std::string name = PercentDecoded(field.substr(0, field.find('=')));
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (name != "to" && name != "cc" && name != "bcc" && name != "subject" && name != "body") return false;
+    }
+    if (amp == std::string_view::npos) return true;
+    rest = rest.substr(amp + 1);
+  }
+}
+
 }  // namespace
 
 bool UrlOpener::IsAllowed(std::string_view url) {
-  for (char ch : url) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c == 0x7F) return false;
-  }
+  if (url.find(' ') != std::string_view::npos) return false;
+  // Controls, C1, bidirectional marks and bytes that are not UTF-8 are exactly what the log escapes.
+  if (EscapeForLog(url) != url) return false;
   for (std::string_view prefix : {std::string_view("http://"), std::string_view("https://")}) {
     if (StartsWithNoCase(url, prefix)) {
       const std::string_view rest = url.substr(prefix.size());
       return !rest.empty() && rest.front() != '/';
     }
   }
-  if (StartsWithNoCase(url, "mailto:")) return url.size() > 7;
+  if (StartsWithNoCase(url, "mailto:")) return url.size() > 7 && MailtoFieldsAllowed(url);
   return false;
 }
 
 bool UrlOpener::Open(const std::string& url) {
   if (!IsAllowed(url)) {
-    Log::Warning("URL not opened (only http, https and mailto are allowed): " + Printable(url));
+    Log::Warning("URL not opened (only http, https and mailto without control characters; mail drafts "
+                 "only with to, cc, bcc, subject and body): " + url);
     return false;
   }
   Log::Info("Opening URL: " + url);

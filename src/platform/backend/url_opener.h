@@ -13,8 +13,8 @@ class UrlOpener {
   // desktop's opener directly, never through a shell). Headless mode only logs. Anything but
   // an http, https or mailto URL is refused with a warning. True when the URL was passed on.
   static bool Open(const std::string& url);
-  // The scheme check on its own: http://host…, https://host… or mailto:…, with no control
-  // characters or spaces anywhere.
+  // The check on its own: http://host…, https://host… or mailto:… with no spaces, control, C1 or
+  // bidirectional characters anywhere; a mailto's fields are only to, cc, bcc, subject and body.
   static bool IsAllowed(std::string_view url);
 
   static void SetHeadless(bool headless);

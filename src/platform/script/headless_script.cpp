@@ -1,9 +1,14 @@
 // Parsing of headless scripts; every malformed line is reported with its number.
 #include "platform/script/headless_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -67,6 +72,11 @@ HeadlessScript HeadlessScript::Parse(const std::string& text) {
       script.errors.push_back(where + "needs a non-negative number \"at\"");
       continue;
     }
+    if (!(j["at"].get<double>() <= kLongestRunSeconds)) {
+      script.errors.push_back(where + "\"at\" is beyond the longest run of " +
+                              std::to_string(static_cast<int>(kLongestRunSeconds)) + " seconds");
+      continue;
+    }
     std::string error;
     auto action = ReadAction(j, error);
     if (!action) {
@@ -81,15 +91,44 @@ HeadlessScript HeadlessScript::Parse(const std::string& text) {
 }
 
 HeadlessScript HeadlessScript::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    HeadlessScript script;
-    script.errors.push_back("cannot read script " + path);
+  HeadlessScript script;
+  const std::string what = "script " + path;
+  // Non-blocking, so that a FIFO with no writer cannot hang the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    script.errors.push_back("cannot read " + what + ": " + std::strerror(errno));
     return script;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  struct stat info {};
+  std::string text;
+  if (::fstat(fd, &info) != 0) {
+    script.errors.push_back("cannot read " + what + ": " + std::strerror(errno));
+  } else if (S_ISDIR(info.st_mode)) {
+    script.errors.push_back(what + " is a directory, not a script file");
+  } else if (!S_ISREG(info.st_mode)) {
+    script.errors.push_back(what + " is not a regular file");
+  } else if (info.st_size > kMaxFileBytes) {
+    script.errors.push_back(what + " is larger than 1 MiB (" + std::to_string(info.st_size) + " bytes)");
+  } else {
+    // Read one byte past the cap, so a file that grew since fstat is still refused.
+    text.resize(static_cast<size_t>(kMaxFileBytes) + 1);
+    size_t used = 0;
+    while (used < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        script.errors.push_back("cannot read " + what + ": " + std::strerror(errno));
+        break;
+      }
+      if (n == 0) break;
+      used += static_cast<size_t>(n);
+    }
+    text.resize(used);
+    if (used > static_cast<size_t>(kMaxFileBytes)) script.errors.push_back(what + " is larger than 1 MiB");
+  }
+  ::close(fd);
+  if (!script.errors.empty()) return script;
+  return Parse(text);
 }
 
 std::string Describe(const ScriptAction& action) {

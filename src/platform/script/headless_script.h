@@ -41,10 +41,16 @@ struct ScriptStep {
 };
 
 struct HeadlessScript {
+  // A run with a script lasts at most this long; an action timed later is an error.
+  static constexpr double kLongestRunSeconds = 600.0;
+  // Scripts are small text files; anything bigger is refused before it is read.
+  static constexpr long kMaxFileBytes = 1 << 20;
+
   std::vector<ScriptStep> steps;  // sorted by time, stable for equal times
   std::vector<std::string> errors;
 
   static HeadlessScript Parse(const std::string& text);
+  // Reads a regular file of at most kMaxFileBytes, never blocking on a FIFO or device.
   static HeadlessScript Load(const std::string& path);
 };
 

@@ -1,6 +1,7 @@
 // Script actions as real pointer input, screenshots and scene dumps.
 #include "platform/script/script_runner.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/log.h"
@@ -28,23 +29,35 @@ void ScriptRunner::BeforeFrame() {
 }
 
 void ScriptRunner::AfterFrame(const Framebuffer& framebuffer) {
-  for (const std::string& path : _screenshots) {
-    if (framebuffer.SavePng(path)) {
-      Log::Info("screenshot written: " + path);
+  for (const PendingOutput& shot : _screenshots) {
+    if (framebuffer.SavePng(shot.path)) {
+      Log::Info("screenshot written: " + shot.path);
     } else {
-      Log::Error("cannot write screenshot " + path);
+      FailOutput(shot, "screenshot");
     }
   }
   _screenshots.clear();
-  for (const std::string& path : _dumps) {
-    std::ofstream out(path);
+  for (const PendingOutput& dump : _dumps) {
+    std::ofstream out(dump.path);
     if (out << DumpSceneTree(_engine).dump(2) << '\n') {
-      Log::Info("scene dump written: " + path);
+      Log::Info("scene dump written: " + dump.path);
     } else {
-      Log::Error("cannot write scene dump " + path);
+      FailOutput(dump, "scene dump");
     }
   }
   _dumps.clear();
+  if (Done()) ++_framesSinceDone;
+}
+
+void ScriptRunner::FailOutput(const PendingOutput& output, const std::string& what) {
+  const std::filesystem::path folder = std::filesystem::path(output.path).parent_path();
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    Fail(_script.steps[output.step], "cannot write " + what + " " + output.path + ": the folder " + folder.string() +
+                                         " does not exist");
+  } else {
+    Fail(_script.steps[output.step], "cannot write " + what + " " + output.path);
+  }
 }
 
 void ScriptRunner::Run(const ScriptStep& step) {
@@ -62,8 +75,8 @@ void ScriptRunner::Run(const ScriptStep& step) {
       if (!self.Stroke(a)) self.Fail(step, "there is no answer stroke for the current stage");
     }
     void operator()(const ScriptPause& a) const { self._engine.SendApplicationPause(a.paused); }
-    void operator()(const ScriptScreenshot& a) const { self._screenshots.push_back(a.path); }
-    void operator()(const ScriptDump& a) const { self._dumps.push_back(a.path); }
+    void operator()(const ScriptScreenshot& a) const { self._screenshots.push_back({a.path, self._next}); }
+    void operator()(const ScriptDump& a) const { self._dumps.push_back({a.path, self._next}); }
     void operator()(const ScriptQuit&) const { self._quit = true; }
   };
   std::visit(Visitor{*this, step}, step.action);
