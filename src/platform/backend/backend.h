@@ -2,8 +2,10 @@
 //
 // Two hosts: SdlWindowBackend (sdl_window_backend.h) and HeadlessBackend (headless_backend.h).
 // Per frame the engine drains PollEvent, draws into GetFramebuffer() with a RenderContext
-// (render/render_context.h), then calls Present(). Pointer positions are framebuffer pixels,
-// origin lower-left, the same space the RenderContext starts in.
+// (render/render_context.h), then calls Present(). The framebuffer is the game's 9:16 area of the
+// screen (ViewportLayout::ForScreen), whatever the backend; the rest of the screen shows letterbox
+// bars in LetterboxColor(). Pointer positions are framebuffer pixels, origin lower-left, the same
+// space the RenderContext starts in.
 //
 // The desktop services next to the backends are static and set up by the app at start:
 //   UrlOpener::SetHeadless(headless)          headless mode only logs "Opening URL: " + url
@@ -37,6 +39,14 @@ class Backend {
   virtual void Present() = 0;
   virtual bool IsHeadless() const = 0;
 
+  // The colour of the bars beside or above the game's area (the game's background colour).
+  virtual void SetLetterboxColor(const Color& color) { _letterbox = color; }
+  const Color& LetterboxColor() const { return _letterbox; }
+
+  // Hidden while the game draws its own cursor (pen, eraser) at the pointer, shown otherwise.
+  virtual void SetSystemCursorVisible(bool visible) { _systemCursorVisible = visible; }
+  bool SystemCursorVisible() const { return _systemCursorVisible; }
+
   // The pointer as of the last polled event (the engine's "current mouse position").
   Vector2 PointerPosition() const { return _pointer; }
   bool PointerPressed() const { return _pressed; }
@@ -47,6 +57,8 @@ class Backend {
  private:
   Vector2 _pointer;
   bool _pressed = false;
+  Color _letterbox = Color::Black();
+  bool _systemCursorVisible = true;
 };
 
 }  // namespace dm

@@ -1,4 +1,4 @@
-// Plain events a backend delivers to the engine: the one pointer, pause/resume, resize and quit.
+// Plain events a backend delivers to the engine: the one pointer, pause/resume, resize, back and quit.
 #pragma once
 
 #include "platform/render/geometry.h"
@@ -15,7 +15,8 @@ struct PointerInput {
 };
 
 struct BackendEvent {
-  enum class Kind { Pointer, ApplicationPause, Resized, Quit };
+  // Back: Esc (or a device's back key) asks to close the topmost panel; it never quits by itself.
+  enum class Kind { Pointer, ApplicationPause, Resized, Back, Quit };
   Kind kind = Kind::Pointer;
   PointerInput pointer;  // Kind::Pointer
   bool paused = false;   // Kind::ApplicationPause: true on minimise / focus loss, false on return
@@ -39,6 +40,11 @@ struct BackendEvent {
     e.kind = Kind::Resized;
     e.width = width;
     e.height = height;
+    return e;
+  }
+  static BackendEvent BackEvent() {
+    BackendEvent e;
+    e.kind = Kind::Back;
     return e;
   }
   static BackendEvent QuitEvent() {

@@ -1,4 +1,4 @@
-// SDL event translation: one pointer from mouse or the first finger, pause on minimise/focus loss.
+// SDL event translation: one pointer from mouse or the first finger, pause on minimise/focus loss, Esc as back.
 #include "platform/backend/sdl_event_translator.h"
 
 #include <SDL2/SDL.h>
@@ -33,6 +33,11 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::deque<BackendEvent>&
         case SDL_WINDOWEVENT_FOCUS_GAINED: PauseChange(_minimised, true, out); return;
         default: return;
       }
+    case SDL_KEYDOWN:
+      // A held key repeats; one press is one step back.
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+        out.push_back(BackendEvent::BackEvent());
+      return;
     case SDL_APP_WILLENTERBACKGROUND: PauseChange(true, _focused, out); return;
     case SDL_APP_DIDENTERFOREGROUND: PauseChange(false, _focused, out); return;
     default:

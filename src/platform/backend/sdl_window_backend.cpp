@@ -20,7 +20,6 @@ bool SdlWindowBackend::Init(const WindowOptions& options) {
   _options = options;
   _options.width = std::max(64, options.width);
   _options.height = std::max(64, options.height);
-  _aspect = float(_options.width) / float(_options.height);
   // Touches arrive as finger events; the mouse copies SDL would make of them are not needed.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -72,7 +71,7 @@ bool SdlWindowBackend::UpdateLayout() {
     dw = ww;
     dh = wh;
   }
-  const ViewportLayout layout = ViewportLayout::Compute(ww, wh, dw, dh, _aspect);
+  const ViewportLayout layout = ViewportLayout::ForScreen(ww, wh, dw, dh);
   _translator.SetLayout(layout);
   const bool changed = !_framebuffer || _framebuffer->Width() != layout.framebufferWidth ||
                        _framebuffer->Height() != layout.framebufferHeight;
@@ -82,7 +81,7 @@ bool SdlWindowBackend::UpdateLayout() {
   } else {
     _framebuffer->Resize(layout.framebufferWidth, layout.framebufferHeight);
   }
-  _framebuffer->Clear(_options.letterbox);
+  _framebuffer->Clear(LetterboxColor());
   if (_texture) SDL_DestroyTexture(_texture);
   // Cairo's ARGB32 is a native-endian 0xAARRGGBB word, which is SDL's ARGB8888.
   _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -120,9 +119,15 @@ bool SdlWindowBackend::NextEvent(BackendEvent& event) {
   return true;
 }
 
+void SdlWindowBackend::SetSystemCursorVisible(bool visible) {
+  if (visible == SystemCursorVisible()) return;
+  Backend::SetSystemCursorVisible(visible);
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void SdlWindowBackend::Present() {
   const ViewportLayout& layout = _translator.Layout();
-  const Color bar = _options.letterbox;
+  const Color bar = LetterboxColor();
   SDL_SetRenderDrawColor(_renderer, Uint8(bar.r * 255), Uint8(bar.g * 255), Uint8(bar.b * 255), 255);
   SDL_RenderClear(_renderer);
   if (_texture) {

@@ -1,4 +1,4 @@
-// The desktop window: an SDL2 window showing the framebuffer letterboxed at a fixed aspect.
+// The desktop window: an SDL2 window showing the game's 9:16 framebuffer letterboxed.
 #pragma once
 
 #include <deque>
@@ -16,15 +16,15 @@ struct SDL_Texture;
 namespace dm {
 
 struct WindowOptions {
-  int width = 540;    // initial window size in points; also fixes the framebuffer's aspect
+  int width = 540;    // initial window size in points
   int height = 960;
   std::string title = "Doodlemere";
   bool vsync = true;
-  Color letterbox = Color::FromHex(0x2B2430);  // the bars around the game when the window's aspect differs
 };
 
-// The framebuffer has the window's aspect at start-up and fills as much of the window as that
-// aspect allows, in real pixels on HiDPI screens. Pointer positions are framebuffer pixels.
+// The framebuffer is the game's 9:16 area of the window (ViewportLayout::ForScreen, the headless
+// backend's rule too), in real pixels on HiDPI screens; the bars take LetterboxColor(). Pointer
+// positions are framebuffer pixels.
 class SdlWindowBackend : public Backend {
  public:
   // Null, after an error line, when SDL or the window cannot be set up.
@@ -34,6 +34,7 @@ class SdlWindowBackend : public Backend {
   Framebuffer& GetFramebuffer() override { return *_framebuffer; }
   void Present() override;
   bool IsHeadless() const override { return false; }
+  void SetSystemCursorVisible(bool visible) override;
 
   const ViewportLayout& Layout() const { return _translator.Layout(); }
   // Whether Present waits for the display; without it the caller should pace its frames.
@@ -50,7 +51,6 @@ class SdlWindowBackend : public Backend {
   bool UpdateLayout();
 
   WindowOptions _options;
-  float _aspect = 9.0f / 16.0f;
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   SDL_Texture* _texture = nullptr;

@@ -1,4 +1,4 @@
-// Letterbox arithmetic for the window backend.
+// Letterbox arithmetic shared by the window and headless backends.
 #include "platform/backend/viewport_layout.h"
 
 #include <algorithm>

@@ -1,9 +1,12 @@
-// Where the fixed-aspect framebuffer sits in a window of any size, and how pointer points map onto it.
+// Where the game's 9:16 area sits on a screen of any size, and how pointer points map onto it.
 #pragma once
 
 #include "platform/render/geometry.h"
 
 namespace dm {
+
+// The game is laid out for a portrait phone; both backends show exactly this much of any screen.
+inline constexpr float kGameAspect = 9.0f / 16.0f;
 
 struct ViewportLayout {
   int windowWidth = 1, windowHeight = 1;      // window size in points (what mouse events use)
@@ -15,6 +18,13 @@ struct ViewportLayout {
   // the rest of the window is letterbox (bars left and right, or top and bottom).
   static ViewportLayout Compute(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
                                 float aspect);
+  // The one rule of both backends: the game's area on a screen of real pixels (window or --size).
+  static ViewportLayout ForScreen(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+    return Compute(windowWidth, windowHeight, drawableWidth, drawableHeight, kGameAspect);
+  }
+  static ViewportLayout ForScreen(int width, int height) { return ForScreen(width, height, width, height); }
+
+  bool HasBars() const { return framebufferWidth != drawableWidth || framebufferHeight != drawableHeight; }
 
   // A window point (top-left origin, points) to framebuffer pixels (lower-left origin). The
   // result is the centre of the pixel under the point for integer mouse coordinates.
