@@ -5,6 +5,8 @@
 
 namespace dm {
 
+const std::shared_ptr<Liveness>& RectTransform::Life() const { return _owner.Life(); }
+
 RectTransform* RectTransform::Parent() const {
   SceneObject* parent = _owner.Parent();
   return parent ? &parent->Transform() : nullptr;

@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/math.h"
 
 namespace dm {
 
 class SceneObject;
+struct Liveness;
 
 struct RectArea {
   float x = 0, y = 0, width = 0, height = 0;  // x, y: the lower-left corner
@@ -28,6 +30,8 @@ class RectTransform {
   explicit RectTransform(SceneObject& owner) : _owner(owner) {}
 
   SceneObject& Owner() const { return _owner; }
+  // A transform lives exactly as long as its object, so Ref<RectTransform> shares the object's liveness.
+  const std::shared_ptr<Liveness>& Life() const;
   RectTransform* Parent() const;
 
   // Layout inputs.

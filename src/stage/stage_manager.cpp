@@ -1,7 +1,10 @@
 // The stage flow: start-up, stage set-up, stroke judgement, success and the advance to the next level.
 #include "stage/stage_manager.h"
 
+#include <algorithm>
+
 #include "config/remote_config_data_store.h"
+#include "platform/checked.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/anim/particle_system.h"
@@ -12,6 +15,16 @@
 #include "state/cleared_stage_level.h"
 
 namespace dm {
+namespace {
+
+// (level - 1) mod count as an index, never negative: computed in 64 bits so INT_MIN - 1 cannot overflow.
+std::size_t LevelIndex(int level, std::size_t count) {
+  const long long n = static_cast<long long>(count);
+  const long long r = (static_cast<long long>(level) - 1) % n;
+  return static_cast<std::size_t>(r < 0 ? r + n : r);
+}
+
+}  // namespace
 
 void StageManager::Awake() { RegisterSingleton(); }
 
@@ -29,7 +42,12 @@ void StageManager::Start() {
   _btnNext->OnClickAsObservable().Subscribe([this] { OnNextClicked(); }).AddTo(&Owner());
   StartUpHookHintButton();
 
-  _currentLevel = ClearedStageLevel::Value() + 1;
+  // The store's value is only read here: a bad one is played around, never overwritten, so a later
+  // success is the only thing that changes it.
+  const int cleared = CheckedInRange(ClearedStageLevel::Value(), 0, MAX_LEVEL, 0,
+                                     std::string("StageManager: stored \"") + ClearedStageLevel::KEY + "\"",
+                                     "playing level 1");
+  _currentLevel = std::min(cleared + 1, MAX_LEVEL);
   Init(_currentLevel);
   StartUpHookRoomButton();
 
@@ -37,7 +55,7 @@ void StageManager::Start() {
 }
 
 void StageManager::Init(int currentLevel) {
-  _currentLevel = currentLevel;
+  _currentLevel = CheckedInRange(currentLevel, 1, MAX_LEVEL, 1, "StageManager: level");
   StageStartHookCoinGain();
   isSucceeded = false;
   StageStartHookHintHead();
@@ -62,10 +80,10 @@ int StageManager::GetStageIdFromLevel(int level) const {
   const std::vector<int>& idList = RemoteConfigDataStore::Instance()->StageIdList.Value;
   const int n = static_cast<int>(idList.size());
   Log::Info("idList: " + std::to_string(n));
-  const int id = n > 0 ? idList[static_cast<size_t>((level - 1) % n)] : 0;
+  const int id = n > 0 ? idList[LevelIndex(level, idList.size())] : 0;
   if (n > 0 && _imageSetModelDic.count(id) > 0) return id;
-  const int m = static_cast<int>(_imageSetModels.size());
-  return _imageSetModels[static_cast<size_t>((level - 1) % m)].Id;
+  if (_imageSetModels.empty()) return 0;
+  return _imageSetModels[LevelIndex(level, _imageSetModels.size())].Id;
 }
 
 void StageManager::SetDayText(int level) { _dayText->SetText("Day" + std::to_string(level)); }
@@ -85,7 +103,8 @@ void StageManager::OnDrawEnd(const DrawResult& result) {
   if (IsSuccess(*_targetImageSet, result)) {
     Succeed(*_targetImageSet);
     isSucceeded = true;
-    _currentLevel += 1;
+    // At the last level the next one is that level again.
+    if (_currentLevel < MAX_LEVEL) _currentLevel += 1;
     return;
   }
   _wrongCount += 1;

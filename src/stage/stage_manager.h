@@ -26,6 +26,10 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
  public:
   static constexpr int HINT_ANIM_WC = 2;
   static constexpr int FREE_HINT_LAST_LEVEL = 4;
+  // The highest level played: far beyond any real progress, small enough that the level + 1 of a
+  // success never overflows and "Day" + the level fits its label. A stored cleared level above it
+  // (or below 0) is not something the game wrote, so play starts at level 1 instead.
+  static constexpr int MAX_LEVEL = 999'999;
 
   // Set up by the scene.
   Ref<ImageSet> _targetImageSet;
@@ -40,7 +44,9 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   void Awake() override;
   void Start() override;
 
+  // A level outside 1..MAX_LEVEL is played as level 1, with a warning.
   void Init(int currentLevel);
+  // Any int is a valid argument: the list index is (level - 1) mod n taken non-negative.
   int GetStageIdFromLevel(int level) const;
   void SetDayText(int level);
   bool IsSuccess(const ImageSet& imageSet, const DrawResult& result) const;

@@ -11,6 +11,7 @@
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
 
+#include <climits>
 #include <fstream>
 
 namespace dm {
@@ -138,6 +139,88 @@ TEST_F(StageFlowTest, StageIdsFollowTheListWrapAroundAndFallBackToAuthoringOrder
   EXPECT_TRUE(log.Contains("idList: 3"));
 }
 
+TEST_F(StageFlowTest, StageIndexIsANonNegativeModuloForEveryLevel) {
+  StartAt(kGameSceneName);
+  RemoteConfigDataStore::Instance()->StageIdList.Value = {3, 999, 1, 2};
+  const int models = static_cast<int>(Flow()._imageSetModels.size());
+  ASSERT_EQ(models % 4, 0) << "the expectations below assume m is a multiple of 4";
+  // Index (level - 1) mod 4, taken non-negative: INT_MIN - 1 = -2147483649 ≡ 3, INT_MAX - 1 ≡ 2.
+  const std::pair<int, int> cases[] = {{INT_MIN, 2}, {-5, 1}, {-1, 1}, {0, 2}, {5, 3}, {INT_MAX, 1}};
+  for (const auto& [level, id] : cases) EXPECT_EQ(Flow().GetStageIdFromLevel(level), id) << "level " << level;
+  // The unknown id 999 at index 1 falls back to model (level - 1) mod m, non-negative too.
+  EXPECT_EQ(Flow().GetStageIdFromLevel(-2), Flow()._imageSetModels[static_cast<size_t>(models - 3)].Id);
+  EXPECT_EQ(log.Count("idList: 4"), 7);
+}
+
+TEST_F(StageFlowTest, LevelsOutsideThePlayableRangeArePlayedAsLevelOne) {
+  StartAt(kGameSceneName);
+  for (const int level : {0, -1, INT_MIN, StageManager::MAX_LEVEL + 1, INT_MAX}) {
+    SCOPED_TRACE(level);
+    log.Sink().Clear();
+    Flow().Init(level);
+    EXPECT_EQ(Flow().CurrentLevel(), 1);
+    EXPECT_EQ(DayText(), "Day1");
+    EXPECT_EQ(log.Count("StageManager: level " + std::to_string(level) + " is outside 1..999999; using 1"), 1);
+  }
+  log.Sink().Clear();
+  Flow().Init(StageManager::MAX_LEVEL);
+  EXPECT_EQ(DayText(), "Day999999");
+  EXPECT_EQ(log.Count("is outside"), 0);
+}
+
+// A stored cleared level as it may come from outside the game: the level played, one warning when
+// it is out of range, and the stored value left alone until a success raises it.
+struct StoredLevelCase {
+  int stored;
+  int played;
+  bool warns;
+  int storedAfterSuccess;
+  int nextLevel;
+};
+
+class StoredLevelTest : public StageFlowTest, public ::testing::WithParamInterface<StoredLevelCase> {};
+
+TEST_P(StoredLevelTest, StartsInRangeKeepsTheStoreAndSolves) {
+  const StoredLevelCase c = GetParam();
+  ClearedStageLevel::SetValue(c.stored);
+  StartAt(kGameSceneName);
+  EXPECT_EQ(Flow().CurrentLevel(), c.played);
+  EXPECT_EQ(DayText(), "Day" + std::to_string(c.played));
+  EXPECT_EQ(Flow().CurrentImageSetModel().Id, Flow().StageId());
+  if (c.played == 1) {
+    EXPECT_EQ(Flow().StageId(), RemoteConfigDataStore::Instance()->StageIdList.Value.front());
+  }
+  EXPECT_EQ(log.Count("StageManager: stored \"ClearedLevel\" " + std::to_string(c.stored) +
+                      " is outside 0..999999; playing level 1"),
+            c.warns ? 1 : 0);
+  EXPECT_EQ(log.Count("is outside"), c.warns ? 1 : 0) << "one warning, not one per use";
+  EXPECT_EQ(ClearedStageLevel::Value(), c.stored) << "reading the level never rewrites it";
+
+  ASSERT_TRUE(AnswerStroke());
+  ASSERT_TRUE(Flow().IsSucceeded());
+  EXPECT_EQ(ClearedStageLevel::Value(), c.storedAfterSuccess);
+  EXPECT_EQ(Flow().CurrentLevel(), c.nextLevel);
+  RunFor(1.1);
+  Tap("BtnNext");
+  Frames(1);
+  EXPECT_EQ(DayText(), "Day" + std::to_string(c.nextLevel));
+  for (const LogLine& line : log.Sink().Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.message;
+}
+
+constexpr int kMax = StageManager::MAX_LEVEL;
+INSTANTIATE_TEST_SUITE_P(StoredLevels, StoredLevelTest,
+                         ::testing::Values(StoredLevelCase{-3, 1, true, 1, 2}, StoredLevelCase{0, 1, false, 1, 2},
+                                           StoredLevelCase{1, 2, false, 2, 3}, StoredLevelCase{16, 17, false, 17, 18},
+                                           StoredLevelCase{17, 18, false, 18, 19},
+                                           StoredLevelCase{INT_MAX, 1, true, INT_MAX, 2},
+                                           StoredLevelCase{INT_MIN, 1, true, 1, 2},
+                                           StoredLevelCase{kMax, kMax, false, kMax, kMax},
+                                           StoredLevelCase{kMax + 1, 1, true, kMax + 1, 2}),
+                         [](const ::testing::TestParamInfo<StoredLevelCase>& info) {
+                           const int v = info.param.stored;
+                           return (v < 0 ? "Minus" + std::to_string(-static_cast<long long>(v)) : std::to_string(v));
+                         });
+
 TEST_F(StageFlowTest, StrokeAfterSuccessIsIgnoredAndReplayKeepsTheClearedLevel) {
   ClearedStageLevel::SetValue(10);
   StartAt(kGameSceneName);
@@ -152,8 +235,8 @@ TEST_F(StageFlowTest, StrokeAfterSuccessIsIgnoredAndReplayKeepsTheClearedLevel) 
 
 TEST_F(StageFlowTest, UnreadableStageFileIsLoggedAndTheGameKeepsRunning) {
   test::TempDir assets;
-  std::filesystem::create_directories(assets / "stages");
-  std::ofstream(assets / "stages" / "stages.json") << "{ not json";
+  std::filesystem::create_directories(assets / "Stages");
+  std::ofstream(assets / "Stages" / "stages.json") << "{ not json";
   StartAt(kGameSceneName, assets.Path());
   RunFor(0.5);
   EXPECT_TRUE(log.Contains("stage file is not valid JSON"));

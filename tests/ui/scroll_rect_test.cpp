@@ -111,5 +111,36 @@ TEST_F(ScrollRectTest, ARestartedDragContinuesFromTheShiftedContent) {
   Release({270, 330});
 }
 
+// The view outlives what it links to: a destroyed content or viewport is let go of, mid-drag and
+// mid-fling, without reading the freed object or logging a fault.
+TEST_F(ScrollRectTest, DestroyedContentOrViewportIsLetGoOf) {
+  for (const bool destroyContent : {true, false}) {
+    SCOPED_TRACE(destroyContent ? "content destroyed" : "viewport destroyed");
+    log.Sink().Clear();
+    ScrollRect* scroll = Build();
+    SceneObject* viewport = Create("Viewport", &scroll->Owner());
+    viewport->Transform().Stretch();
+    scroll->viewport = &viewport->Transform();
+    Press({270, 300});
+    for (int i = 1; i <= 5; ++i) MoveTo({270, 300.0f + 10 * i});
+    Release({270, 350});
+    ASSERT_GT(scroll->Velocity().y, 0) << "still flinging when the link goes";
+    Destroy(destroyContent ? content : viewport);
+    EXPECT_EQ(static_cast<bool>(scroll->content), !destroyContent);
+    EXPECT_EQ(static_cast<bool>(scroll->viewport), destroyContent);
+    StepFrames(5);  // the destroyed object's memory is freed at the end of the first of these
+    Drag({270, 300}, {270, 400});
+    StepFrames(5);
+    EXPECT_TRUE(scroll->IsAlive());
+    EXPECT_EQ(log.Sink().Lines().size(), 0u) << log.Sink().Lines()[0].message;
+    if (!destroyContent) {
+      // Without its viewport the view measures against its own rectangle and still scrolls.
+      EXPECT_GT(Y(), 0);
+    }
+    Destroy(&scroll->Owner());
+    Step();
+  }
+}
+
 }  // namespace
 }  // namespace dm::test

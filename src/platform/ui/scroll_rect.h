@@ -6,6 +6,8 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/object.h"
+#include "platform/rect_transform.h"
 #include "platform/ui/event_data.h"
 
 namespace dm {
@@ -18,8 +20,10 @@ class ScrollRect : public Component,
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
 
-  RectTransform* content = nullptr;
-  RectTransform* viewport = nullptr;  // nullptr: this object's own rectangle
+  // Links to other objects' transforms: either may be destroyed while the view lives on, after
+  // which the view stops moving anything (no content) or uses its own rectangle (no viewport).
+  Ref<RectTransform> content;
+  Ref<RectTransform> viewport;  // empty: this object's own rectangle
   bool horizontal = true;
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;
@@ -43,7 +47,10 @@ class ScrollRect : public Component,
   void OnDisable() override;
 
  protected:
-  RectTransform& ViewRect() const { return viewport ? *viewport : Transform(); }
+  RectTransform& ViewRect() const {
+    RectTransform* view = viewport.Get();
+    return view ? *view : Transform();
+  }
   void SetContentAnchoredPosition(Vector2 position);
   void UpdateBounds();
   Vector2 CalculateOffset(Vector2 delta) const;
