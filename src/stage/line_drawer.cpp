@@ -25,8 +25,9 @@ void LineDrawer::SetIsEraserStage(bool value) {
 }
 
 RectTransform& LineDrawer::DustTf() {
-  if (!_dustTf) _dustTf = &_dustEff->Transform();
-  return *_dustTf;
+  // Held through the dust's object, so a destroyed dust reads as gone instead of dangling.
+  if (!_dustTf) _dustTf = &_dustEff->Owner();
+  return _dustTf->Transform();
 }
 
 void LineDrawer::Start() {
@@ -56,10 +57,12 @@ bool LineDrawer::CorrectAreaTest(const PointerEventData& eventData) {
   if (!events) return false;
   static const int correctLayer = NameToLayer("CorrectArea");
   events->RaycastAll(eventData.position, _hits);
+  bool correct = false;
   for (const RaycastResult& hit : _hits) {
-    if (hit.sceneObject && hit.sceneObject->Layer() == correctLayer) return true;
+    if (hit.sceneObject && hit.sceneObject->Layer() == correctLayer) correct = true;
   }
-  return false;
+  _hits.clear();  // the hits' graphic and canvas pointers are only good for this call
+  return correct;
 }
 
 void LineDrawer::OnPointerDown(PointerEventData& eventData) {

@@ -78,7 +78,7 @@ class LineDrawer : public SelfRegisteringSingleton<LineDrawer>,
   Vector2 rightTop;
   bool isIn = false;
   float _selfZ = 0;
-  RectTransform* _dustTf = nullptr;
+  Ref<SceneObject> _dustTf;  // the dust effect's object, looked up on first use
   std::shared_ptr<Texture> texture;
   Vector3 beforeMousePos;
   const Color bgColor{0, 0, 0, 0};
@@ -86,7 +86,7 @@ class LineDrawer : public SelfRegisteringSingleton<LineDrawer>,
   const int blockWidth = 10;
   const int blockHeight = 10;
   std::vector<Color> wcolor;
-  std::vector<RaycastResult> _hits;  // reused by every correct-area test
+  std::vector<RaycastResult> _hits;  // buffer reused by every correct-area test, empty between them
 };
 
 }  // namespace dm

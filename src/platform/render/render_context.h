@@ -52,6 +52,8 @@
 //
 // Lines. DrawPolyline(points, width, startColor, endColor, roundCaps): colour runs from
 // startColor at the first point to endColor at the last, by distance along the line.
+// DrawPolylineLayer draws a one-colour line that grows between frames through a PolylineLayer
+// (polyline_layer.h), which keeps what was drawn: a frame costs what was appended, not the length.
 //
 // All of this is main-thread only. Nothing here throws.
 // ---------------------------------------------------------------------------------------------
@@ -73,6 +75,8 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace dm {
+
+class PolylineLayer;
 
 // An outline drawn as four copies offset by (±distance.x, ±distance.y).
 struct Outline {
@@ -130,6 +134,11 @@ class RenderContext {
   // Needs at least two points. Joints are round; the two ends are round when roundCaps.
   void DrawPolyline(std::span<const Vector2> points, float width, const Color& startColor,
                     const Color& endColor, bool roundCaps = true);
+  // `points` are the whole line in local space; only those after the layer's drawn ones are
+  // drawn, unless the transform, size, width or caps changed (then it starts over). Defined in
+  // polyline_layer.cpp.
+  void DrawPolylineLayer(PolylineLayer& layer, std::span<const Vector2> points, float width, const Color& color,
+                         bool roundCaps = true);
 
   // ---- pictures
   void DrawSprite(const Sprite& sprite, const Rect& rect, const Color& tint = Color::White(),
