@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the stage models in assets/stages/stages.json against their pictures and the scoring rules.
+"""Checks the stage models in assets/Stages/stages.json against their pictures and the scoring rules.
 
 For every stage it measures the model answer stroke the way the game's line drawer does (length from
 point to point, bounding box, correct-area hits at press, every drag point and release), prints the
@@ -265,11 +265,11 @@ def overlay_svg(st, assets):
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--assets", default=os.path.join(repo_root(), "assets"), help="the assets folder")
-    ap.add_argument("--models", default=None, help="the models file (default ASSETS/stages/stages.json)")
+    ap.add_argument("--models", default=None, help="the models file (default ASSETS/Stages/stages.json)")
     ap.add_argument("--overlay", metavar="DIR", help="write NNN_check.svg pictures for a visual check")
     ap.add_argument("--path", type=int, metavar="ID", help="print the stage's answer line as an SVG path and stop")
     args = ap.parse_args(argv)
-    models = args.models or os.path.join(args.assets, "stages", "stages.json")
+    models = args.models or os.path.join(args.assets, "Stages", "stages.json")
 
     try:
         with open(models, encoding="utf-8") as fh:

@@ -14,23 +14,20 @@ namespace {
 
 Button* SheetButton(SceneKit& kit, SceneObject* parent, const std::string& name, const std::string& label,
                     Vector2 anchor, Vector2 position, const Color& color) {
-  return kit.PillButton(parent, name, anchor, {260, 110}, position, color, label, "");
+  return kit.PillButton(parent, name, anchor, {260, 110}, position, color, {.label = label});
 }
 
 }  // namespace
 
-void AddGalleryPainting(Engine& engine, SceneObject* page, const std::string& uiAssetDir) {
-  std::filesystem::path ui(uiAssetDir);
-  if (ui.filename().empty()) ui = ui.parent_path();
-  SceneKit kit{engine, ui.parent_path()};
+void AddGalleryPainting(SceneKit& kit, SceneObject* page) {
   Button* open = SheetButton(kit, page, "BtnPaint", "Paint", {1, 1}, {-170, -95}, palette::kBadge);
 
-  SceneObject* sheet = kit.Root("PaintingCanvas", false, 5);
+  SceneObject* sheet = kit.Root("PaintingCanvas", CanvasKind::Overlay, SortOrder{5});
   Canvas* canvas = sheet->GetComponent<Canvas>();
   kit.Panel(kit.Stretched(sheet, "Paper"), Color{1, 0.99f, 0.97f, 0.96f});
-  kit.Label(kit.Node(sheet, "PaintTitle", {0.5f, 1}, {900, 110}, {0, -110}), "Draw anything", 64, palette::kInk);
+  kit.Label(kit.Node(sheet, "PaintTitle", {0.5f, 1}, {900, 110}, {0, -110}), "Draw anything", {.size = 64});
   kit.Label(kit.Node(sheet, "PaintHint", {0.5f, 1}, {900, 70}, {0, -190}), "Your drawing stays until you leave",
-            36, Color::FromHex(0x7A716B), false);
+            {.size = 36, .color = Color::FromHex(0x7A716B), .weight = FontWeight::Regular});
 
   // The painter covers the whole canvas: its texture has one texel per reference pixel.
   SceneObject* surface = kit.Stretched(sheet, "Painter");

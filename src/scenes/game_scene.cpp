@@ -1,8 +1,9 @@
 // "GameScene": the stage screen with its picture card, line drawer, captions, hint and Next buttons,
-// and the long-lived managers; and the stage pictures as resources.
+// and the long-lived managers.
 #include "scenes/game_scene.h"
 
 #include <cstdio>
+#include <tuple>
 
 #include "analytics/analytics_event_sender.h"
 #include "analytics/analytics_initializer.h"
@@ -22,8 +23,8 @@
 #include "platform/ui/text.h"
 #include "scenes/loading_scene.h"
 #include "scenes/scene_kit.h"
+#include "scenes/stage_picture_resolver.h"
 #include "stage/eraser_paper.h"
-#include "stage/face_anim.h"
 #include "stage/finger_nav.h"
 #include "stage/hint_btn.h"
 #include "stage/image_set.h"
@@ -79,15 +80,13 @@ ImageSetModel BuildStageModel(SceneKit& kit, const StageScreen& screen, const St
                                {s.answerArea.x + s.answerArea.w / 2, -(s.answerArea.y + s.answerArea.h / 2)});
   area->Transform().SetLocalRotation(-s.answerArea.rotation);
   area->SetLayer(NameToLayer("CorrectArea"));
-  model.AnswerArea = kit.Panel(area, Color{1, 1, 1, 0}, 0, true);
+  model.AnswerArea = kit.Panel(area, Color{1, 1, 1, 0}, {.raycast = Raycast::On});
   area->SetActive(false);
 
   auto caption = [&](const std::string& objectName, const std::string& text) {
     SceneObject* telop = kit.Node(screen.canvasRoot, objectName, {0, 0}, {980, 130}, {540, 1640});
     // One line that shrinks to fit, so long captions never crowd the day label or the hint button.
-    Text* label = kit.Label(telop, text, 64, palette::kInk);
-    label->wrap = false;
-    label->minFontSize = 36;
+    kit.Label(telop, text, {.size = 64, .wrap = TextWrap::SingleLine, .minSize = 36});
     telop->SetActive(false);
     return telop;
   };
@@ -116,11 +115,12 @@ ImageSetModel BuildStageModel(SceneKit& kit, const StageScreen& screen, const St
 }
 
 HintBtn* BuildHintButton(SceneKit& kit, SceneObject* hud, Ref<SceneObject>& head) {
-  Button* button = kit.PillButton(hud, "BtnHint", {1, 1}, {180, 180}, {-140, -140}, palette::kHint, "", "ui/game/bulb.svg");
+  Button* button =
+      kit.PillButton(hud, "BtnHint", {1, 1}, {180, 180}, {-140, -140}, palette::kHint, {.iconAsset = "ui/game/bulb.svg"});
   SceneObject* object = &button->Owner();
   SceneObject* badge = kit.Node(object, "HintHead", {1, 1}, {120, 56}, {-10, -6});
-  kit.Panel(badge, palette::kBadge, 28);
-  kit.Label(kit.Stretched(badge, "Label"), "FREE", 30, palette::kPaper);
+  kit.Panel(badge, palette::kBadge, {.cornerRadius = 28});
+  kit.Label(kit.Stretched(badge, "Label"), "FREE", {.size = 30, .color = palette::kPaper});
   badge->SetActive(false);
   head = badge;
 
@@ -148,30 +148,32 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   AddManagers(engine);
 
   StageScreen screen;
-  screen.canvasRoot = kit.Root("StageCanvas", true, 0);
+  screen.canvasRoot = kit.Root("StageCanvas", CanvasKind::Camera, SortOrder{0});
   screen.canvas = screen.canvasRoot->GetComponent<Canvas>();
   for (const auto& [x, y, r] : {std::tuple{120.f, 1800.f, 90.f}, {980.f, 1560.f, 60.f}, {90.f, 330.f, 70.f},
                                 {990.f, 180.f, 110.f}}) {
-    kit.Panel(kit.Node(screen.canvasRoot, "Dot", {0, 0}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots, r);
+    kit.Panel(kit.Node(screen.canvasRoot, "Dot", {0, 0}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots,
+              {.cornerRadius = r});
   }
   kit.Panel(kit.Node(screen.canvasRoot, "CardShadow", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY - 14}),
-            palette::kShadow, 36);
+            palette::kShadow, {.cornerRadius = 36});
   kit.Panel(kit.Node(screen.canvasRoot, "Card", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY}),
-            palette::kPaper, 36);
+            palette::kPaper, {.cornerRadius = 36});
   screen.picture = kit.Node(screen.canvasRoot, "Picture", {0, 0}, {kPictureSize, kPictureSize},
                             {kPictureCenterX, kPictureCenterY});
   SceneObject* stageParent = kit.Stretched(screen.picture, "StageParent");
   screen.areas = kit.Stretched(screen.picture, "CorrectAreas");
   screen.guides = kit.Stretched(screen.picture, "Guides");
 
-  SceneObject* hud = kit.Root("Hud", false, 10);
+  SceneObject* hud = kit.Root("Hud", CanvasKind::Overlay, SortOrder{10});
   screen.hud = hud;
 
   std::vector<ImageSetModel> models;
   for (const StageDefinition& s : content.catalog.stages) models.push_back(BuildStageModel(kit, screen, s, content.japanese));
 
   SceneObject* erase = kit.Node(screen.canvasRoot, "TelopErase", {0, 0}, {1000, 110}, {540, 410});
-  kit.Label(erase, content.japanese ? "消しゴムでこすって消そう！" : "Rub it out with the eraser!", 46, palette::kInk, false);
+  kit.Label(erase, content.japanese ? "消しゴムでこすって消そう！" : "Rub it out with the eraser!",
+            {.size = 46, .weight = FontWeight::Regular});
   erase->SetActive(false);
 
   // The eraser's painted texture shows as rubbed-out paper over the picture.
@@ -187,7 +189,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   // The drawer is the front-most ray-cast target of the picture; its own image stays invisible (its
   // texture is shown through EraserMasked instead).
   SceneObject* drawerObject = kit.Stretched(screen.canvasRoot, "LineDrawer");
-  kit.Panel(drawerObject, Color{1, 1, 1, 0}, 0, true);
+  kit.Panel(drawerObject, Color{1, 1, 1, 0}, {.raycast = Raycast::On});
   // The cursors follow the pointer on the overlay, in screen pixels.
   SceneObject* pencil = kit.Node(hud, "Pencil", {0, 0}, {110, 110}, {0, 0}, {0.03f, 0.03f});
   kit.Picture(pencil, "ui/game/pencil.svg");
@@ -210,12 +212,12 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   crackers.push_back(kit.Confetti(kit.Node(screen.canvasRoot, "CrackerRight", {0, 0}, {10, 10}, {930, 1520}), content.seed + 2));
 
   SceneObject* day = kit.Node(hud, "DayText", {0.5f, 1}, {600, 130}, {0, -140});
-  Text* dayText = kit.Label(day, "Day1", 76, palette::kInk);
+  Text* dayText = kit.Label(day, "Day1", {.size = 76});
 
   Ref<SceneObject> hintHead;
   HintBtn* hint = BuildHintButton(kit, hud, hintHead);
   Button* next = kit.PillButton(hud, "BtnNext", {0.5f, 0}, {560, 170}, {0, 230}, palette::kNext,
-                                content.japanese ? "つぎへ" : "Next", "ui/game/arrow.svg");
+                                {content.japanese ? "つぎへ" : "Next", "ui/game/arrow.svg"});
   next->Owner().SetActive(false);
 
   auto* imageSet = engine.CreateObject("ImageSet")->AddComponent<ImageSet>();
@@ -235,63 +237,15 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   flow->_hintBtnHead = hintHead;
 }
 
-// "Stages/007_Before" -> the before picture of stage 7, with its blinking faces.
-SceneObject* BuildStagePicture(const GameContent& content, Engine& engine, const std::string& path, SceneObject* parent) {
-  int id = 0;
-  char kind[16] = {};
-  if (std::sscanf(path.c_str(), "Stages/%d_%15s", &id, kind) != 2) return nullptr;
-  const std::string file = (content.assetDir / (path + ".svg")).string();
-  if (!std::filesystem::exists(file)) return nullptr;
-  SceneKit kit{engine, content.assetDir};
-  SceneObject* picture = kit.Stretched(parent, path.substr(path.find('/') + 1));
-  kit.Picture(picture, path + ".svg");
-  const StageDefinition* stage = content.catalog.Find(id);
-  if (!stage || stage->faces.empty()) return picture;
-
-  for (const StageFace& face : stage->faces) {
-    SceneObject* eyes = kit.Node(picture, "Eyes", {0, 1}, {face.width, face.width / 2}, {face.center.x, -face.center.y});
-    SceneObject* open = kit.Stretched(eyes, "Open");
-    kit.Picture(open, "Stages/faces/eyes_open.svg");
-    SceneObject* closed = kit.Stretched(eyes, "Closed");
-    kit.Picture(closed, "Stages/faces/eyes_closed.svg");
-    closed->SetActive(false);
-    auto* animator = eyes->AddComponent<Animator>();
-    AnimatorState blink;
-    blink.name = "Blink";
-    blink.length = 3.2f;
-    blink.tracks.push_back({"Open", AnimatedProperty::Active, {{0, 1}, {2.95f, 1}, {2.96f, 0}, {3.2f, 0}}});
-    blink.tracks.push_back({"Closed", AnimatedProperty::Active, {{0, 0}, {2.95f, 0}, {2.96f, 1}, {3.2f, 1}}});
-    animator->AddState(blink);
-    // Each face runs out of step with the next by its own offset.
-    auto* group = eyes->AddComponent<FaceGroup>();
-    auto* own = eyes->AddComponent<FaceAnim>();
-    own->Offset = face.offset;
-    group->_parent = own;
-  }
-  return picture;
-}
-
 }  // namespace
 
 Vector3 PicturePointToWorld(Vector2 p) { return {kPictureLeft + p.x, kPictureTop - p.y, 0}; }
-
-std::shared_ptr<const GameContent> GameContent::Load(const std::filesystem::path& assetDir, bool japanese, unsigned seed) {
-  auto content = std::make_shared<GameContent>();
-  content->assetDir = assetDir;
-  content->catalog = StageCatalog::Load(assetDir / "stages" / "stages.json");
-  for (const std::string& error : content->catalog.errors) Log::Error(error);
-  content->japanese = japanese;
-  content->seed = seed;
-  return content;
-}
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
   RegisterLoadingScene(engine, content->assetDir);
   engine.RegisterScene(kGameSceneName, [content](Engine& e) { BuildGameScene(e, *content); });
   Resources::ClearResolvers();
-  Resources::AddResolver([content](const std::string& path, SceneObject* parent) -> SceneObject* {
-    return parent ? BuildStagePicture(*content, parent->GetEngine(), path, parent) : nullptr;
-  });
+  Resources::AddResolver(StagePictureResolver(content));
 }
 
 }  // namespace dm

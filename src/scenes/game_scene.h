@@ -1,25 +1,15 @@
 // The builders of the game's scenes: the loading scene and "GameScene" (the stage screen).
 #pragma once
 
-#include <filesystem>
 #include <memory>
 
 #include "platform/engine.h"
-#include "stage/stage_catalog.h"
+#include "scenes/game_content.h"
 
 namespace dm {
 
 inline constexpr const char* kLoadingSceneName = "Loading";
 inline constexpr const char* kGameSceneName = "GameScene";
-
-struct GameContent {
-  std::filesystem::path assetDir;
-  StageCatalog catalog;
-  bool japanese = false;
-  unsigned seed = 1;
-
-  static std::shared_ptr<const GameContent> Load(const std::filesystem::path& assetDir, bool japanese, unsigned seed);
-};
 
 // Registers the loading scene, the game scene and the stage pictures' resource paths.
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);

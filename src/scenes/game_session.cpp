@@ -3,6 +3,7 @@
 
 #include "platform/log.h"
 #include "platform/render/render_context.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_renderer.h"
@@ -34,6 +35,8 @@ GameSession::GameSession(Backend& backend, std::shared_ptr<const GameContent> co
   _ui->Renderer().SetTarget(&frame);
   // The screens' pastel background is the frame's clear colour, so no full-screen panel is drawn over it.
   _ui->Renderer().SetClearColor(palette::kBackground);
+  // The bars around the game's area continue that background, in the window and in screenshots.
+  _backend.SetLetterboxColor(palette::kBackground);
   _present = std::make_unique<PresentSystem>(_backend);
   _engine.AddSystem(_present.get());
   RegisterGameScenes(_engine, _content);
@@ -59,6 +62,7 @@ bool GameSession::PumpEvents() {
       }
       case BackendEvent::Kind::ApplicationPause: _engine.SendApplicationPause(event.paused); break;
       case BackendEvent::Kind::Resized: Screen::SetSize(event.width, event.height); break;
+      case BackendEvent::Kind::Back: BackStack::Back(); break;
       case BackendEvent::Kind::Quit: _quit = true; break;
     }
   }
@@ -69,6 +73,16 @@ void GameSession::Frame(float deltaTime) {
   // The window's framebuffer is replaced when the window is resized.
   _ui->Renderer().SetTarget(&_backend.GetFramebuffer());
   _engine.Step(deltaTime);
+  _backend.SetSystemCursorVisible(!GameCursorShown());
+}
+
+bool GameSession::GameCursorShown() {
+  const LineDrawer* drawer = LineDrawer::Singleton.Get();
+  if (!drawer) return false;
+  for (const Ref<SceneObject>& cursor : {drawer->_drawPencil, drawer->_eraser}) {
+    if (cursor && cursor->ActiveInHierarchy()) return true;
+  }
+  return false;
 }
 
 void GameSession::RunFor(double seconds) {

@@ -23,9 +23,11 @@ class GameSession {
   Backend& GetBackend() { return _backend; }
   const GameContent& Content() const { return *_content; }
 
-  // Hands the backend's events to the game (pointer, pause, resize); false once it asked to quit.
+  // Hands the backend's events to the game (pointer, pause, resize, back); false once it asked to quit.
   bool PumpEvents();
   void Frame(float deltaTime);
+  // Whether the game draws its own cursor (the pen or the eraser) at the pointer this frame.
+  static bool GameCursorShown();
   // Steps frames at the fixed rate until `seconds` of game time have passed.
   void RunFor(double seconds);
 

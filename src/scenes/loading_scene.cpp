@@ -17,6 +17,8 @@
 namespace dm {
 namespace {
 
+const Color kSoftText = Color::FromHex(0x6B6B80);
+
 // Diagonal two-tone stripes that tile seamlessly.
 std::shared_ptr<Texture> MakeStripeTexture() {
   constexpr int kSize = 64;
@@ -31,27 +33,27 @@ std::shared_ptr<Texture> MakeStripeTexture() {
 
 void BuildLoadingScene(Engine& engine, const std::filesystem::path& assetDir) {
   SceneKit kit{engine, assetDir};
-  SceneObject* root = kit.Root("LoadingCanvas", false, 0);
+  SceneObject* root = kit.Root("LoadingCanvas", CanvasKind::Overlay, SortOrder{0});
   for (const auto& [x, y, r] : {std::tuple{-420.f, 820.f, 110.f}, {430.f, 620.f, 70.f}, {-380.f, -700.f, 80.f},
                                 {420.f, -820.f, 120.f}}) {
-    kit.Panel(kit.Node(root, "Dot", {0.5f, 0.5f}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots, r);
+    kit.Panel(kit.Node(root, "Dot", {0.5f, 0.5f}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots, {.cornerRadius = r});
   }
   SceneObject* logo = kit.Node(root, "Logo", {0.5f, 0.5f}, {260, 260}, {0, 420});
   kit.Picture(logo, "ui/game/pencil.svg");
-  kit.Label(kit.Node(root, "Title", {0.5f, 0.5f}, {1000, 180}, {0, 170}), "Doodlemere", 132, palette::kInk);
-  kit.Label(kit.Node(root, "Subtitle", {0.5f, 0.5f}, {1000, 90}, {0, 50}), "Draw the missing piece", 50,
-            Color::FromHex(0x6B6B80), false);
+  kit.Label(kit.Node(root, "Title", {0.5f, 0.5f}, {1000, 180}, {0, 170}), "Doodlemere", {.size = 132});
+  kit.Label(kit.Node(root, "Subtitle", {0.5f, 0.5f}, {1000, 90}, {0, 50}), "Draw the missing piece",
+            {.size = 50, .color = kSoftText, .weight = FontWeight::Regular});
 
   SceneObject* track = kit.Node(root, "BarTrack", {0.5f, 0.5f}, {820, 76}, {0, -260});
-  kit.Panel(track, palette::kBarTrack, 38);
+  kit.Panel(track, palette::kBarTrack, {.cornerRadius = 38});
   track->AddComponent<Mask>();
   SceneObject* bar = kit.Node(track, "Bar", {0, 0.5f}, {800, 56}, {10, 0}, {0, 0.5f});
   auto* raw = bar->AddComponent<RawImage>();
   raw->SetTexture(MakeStripeTexture());
   raw->uvRect = {0, 0, 800.0f / 64.0f, 56.0f / 64.0f};
   raw->SetRaycastTarget(false);
-  kit.Label(kit.Node(root, "Loading", {0.5f, 0.5f}, {600, 80}, {0, -370}), "Loading…", 44, Color::FromHex(0x6B6B80),
-            false);
+  kit.Label(kit.Node(root, "Loading", {0.5f, 0.5f}, {600, 80}, {0, -370}), "Loading…",
+            {.size = 44, .color = kSoftText, .weight = FontWeight::Regular});
 
   auto* progress = bar->AddComponent<AnimatedProgressbar>();
   progress->m_barUI = raw;

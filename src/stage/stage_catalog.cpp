@@ -111,6 +111,10 @@ const StageDefinition* StageCatalog::Find(int id) const {
   return nullptr;
 }
 
+std::filesystem::path StageModelsFile(const std::filesystem::path& assetDir) {
+  return assetDir / kStageFolder / kStageModelsFile;
+}
+
 std::filesystem::path StagePictureFile(const std::filesystem::path& assetDir, const std::string& resourcePath) {
   return assetDir / (resourcePath + ".svg");
 }

@@ -1,4 +1,4 @@
-// The authored stage definitions read from assets/stages/stages.json (pictures live in assets/Stages/).
+// The authored stage definitions read from assets/Stages/stages.json, beside the stage pictures.
 //
 // Picture coordinates: 1000 x 1000 units, origin at the top-left, y down (as in the SVG files).
 // One picture unit is one world unit of the stage screen, so ranges are in picture units.
@@ -57,6 +57,13 @@ struct StageCatalog {
   const StageDefinition* Find(int id) const;
 };
 
+// The one folder of stage content under the asset folder: models, pictures and the shared eye
+// pictures. Its name is also the first part of the pictures' resource paths ("Stages/007_Before").
+inline constexpr const char* kStageFolder = "Stages";
+inline constexpr const char* kStageModelsFile = "stages.json";
+
+// assets/Stages/stages.json.
+std::filesystem::path StageModelsFile(const std::filesystem::path& assetDir);
 // The picture file of a resource path such as "Stages/007_Before": assets/Stages/007_Before.svg.
 std::filesystem::path StagePictureFile(const std::filesystem::path& assetDir, const std::string& resourcePath);
 

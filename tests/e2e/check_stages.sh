@@ -12,7 +12,7 @@ expect_contains "$work/ok.txt" "all stages pass"
 
 cp -r "$source_dir/assets" "$work/assets"
 rm "$work/assets/Stages/004_After.svg"
-python3 - "$work/assets/stages/stages.json" <<'PY'
+python3 - "$work/assets/Stages/stages.json" <<'PY'
 import json, sys
 path = sys.argv[1]
 data = json.load(open(path))
