@@ -36,19 +36,19 @@ class PrefsUtility {
     Prefs::Store().SetString(key, Serialize(value));
   }
 
-  // Both loads hand back the caller's own object, so "the default itself" keeps its identity:
-  // - absent key: defaultValue, untouched (a caller that changes the result changes its default);
-  // - stored value: defaultValue, now holding the loaded value;
-  // - stored text that is not Base64 or not a value of this type: defaultValue, untouched, and a
+  // Both loads return a value of their own and never write into the caller's default, so a
+  // caller may merge the result over the very default it passed (the pen-skin map does):
+  // - absent key: a copy of defaultValue;
+  // - stored value: the loaded value;
+  // - stored text that is not Base64 or not a value of this type: a copy of defaultValue, and a
   //   warning naming the key.
-  // The default must be a named object (no temporaries), so the reference never dangles.
   template <class List>
-  static List& LoadList(const std::string& key, List& defaultValue) {
+  [[nodiscard]] static List LoadList(const std::string& key, const List& defaultValue) {
     return Load("LoadList", key, defaultValue);
   }
 
   template <class Map>
-  static Map& LoadDict(const std::string& key, Map& defaultValue) {
+  [[nodiscard]] static Map LoadDict(const std::string& key, const Map& defaultValue) {
     return Load("LoadDict", key, defaultValue);
   }
 
@@ -110,7 +110,7 @@ class PrefsUtility {
   }
 
   template <class T>
-  static T& Load(const char* operation, const std::string& key, T& defaultValue) {
+  static T Load(const char* operation, const std::string& key, const T& defaultValue) {
     KeyValueStore& store = Prefs::Store();
     if (!store.HasKey(key)) return defaultValue;
     std::string error = "stored text is empty";
@@ -119,8 +119,7 @@ class PrefsUtility {
       Log::Warning(std::string(operation) + ": cannot read \"" + key + "\" (" + error + "); using the default");
       return defaultValue;
     }
-    defaultValue = std::move(*loaded);
-    return defaultValue;
+    return std::move(*loaded);
   }
 };
 

@@ -1,4 +1,4 @@
-// PrefsUtility: lists and maps as Base64 CBOR text, the trailing-zero rule, the default's identity, bad text.
+// PrefsUtility: lists and maps as Base64 CBOR text, the trailing-zero rule, defaults left untouched, bad text.
 #include "state/prefs_utility.h"
 
 #include <gtest/gtest.h>
@@ -105,24 +105,63 @@ TEST_F(PrefsUtilityTest, ReadsOneValueAndIgnoresWhateverFollows) {
   EXPECT_TRUE(log.Sink().Lines().empty());
 }
 
-TEST_F(PrefsUtilityTest, AnAbsentKeyGivesBackTheVeryDefaultObject) {
+TEST_F(PrefsUtilityTest, AnAbsentKeyGivesTheDefaultsValueAndLeavesTheDefaultAlone) {
   SkinStates defaults = {{0, true}, {1, false}};
-  SkinStates& result = PrefsUtility::LoadDict("PenSkinUnlocked", defaults);
-  EXPECT_EQ(&result, &defaults);
+  SkinStates result = PrefsUtility::LoadDict("PenSkinUnlocked", defaults);
+  EXPECT_EQ(result, defaults);
   result[1] = true;
-  EXPECT_TRUE(defaults.at(1)) << "changing the result changes the caller's default";
+  EXPECT_FALSE(defaults.at(1)) << "the result is the caller's own; changing it leaves the default as it was";
 
   std::vector<int> list = {0};
-  EXPECT_EQ(&PrefsUtility::LoadList("SKIN_LIST", list), &list);
+  std::vector<int> loadedList = PrefsUtility::LoadList("SKIN_LIST", list);
+  EXPECT_EQ(loadedList, list);
+  loadedList.push_back(3);
+  EXPECT_EQ(list, std::vector<int>{0});
   EXPECT_FALSE(prefs.Store().HasKey("PenSkinUnlocked"));
+  EXPECT_FALSE(prefs.Store().HasKey("SKIN_LIST"));
 }
 
-TEST_F(PrefsUtilityTest, AStoredValueIsLoadedIntoTheCallersObject) {
+TEST_F(PrefsUtilityTest, AStoredValueComesBackAsANewObjectAndTheDefaultStaysUntouched) {
   PrefsUtility::SaveDict("PenSkinUnlocked", SkinStates{{5, true}});
   SkinStates defaults = {{0, true}};
-  SkinStates& result = PrefsUtility::LoadDict("PenSkinUnlocked", defaults);
-  EXPECT_EQ(&result, &defaults);
+  const SkinStates result = PrefsUtility::LoadDict("PenSkinUnlocked", defaults);
   EXPECT_EQ(result, (SkinStates{{5, true}}));
+  EXPECT_EQ(defaults, (SkinStates{{0, true}}));
+
+  PrefsUtility::SaveList("Words", std::vector<std::string>{"a"});
+  std::vector<std::string> wordsDefault = {"x", "y"};
+  EXPECT_EQ(PrefsUtility::LoadList("Words", wordsDefault), std::vector<std::string>{"a"});
+  EXPECT_EQ(wordsDefault, (std::vector<std::string>{"x", "y"}));
+}
+
+// The pen-skin unlock map: a map stored by an older skin list is merged over the default built from
+// the current, longer list; every id the stored map lacks comes in locked. Loading into the default
+// would leave nothing to merge and lose the new skins.
+TEST_F(PrefsUtilityTest, AShorterStoredMapMergesOverALongerDefault) {
+  struct Case {
+    const char* name;
+    SkinStates stored;
+    SkinStates expected;
+  };
+  const SkinStates defaults = {{0, true}, {1, false}, {2, false}, {3, false}};
+  const Case cases[] = {
+      {"older list, one skin won", {{0, true}, {1, true}}, {{0, true}, {1, true}, {2, false}, {3, false}}},
+      {"first skin missing comes in locked", {{2, true}}, {{0, false}, {1, false}, {2, true}, {3, false}}},
+      {"ids the list no longer has stay", {{0, true}, {9, true}}, {{0, true}, {1, false}, {2, false}, {3, false}, {9, true}}},
+      {"empty stored map", {}, {{0, false}, {1, false}, {2, false}, {3, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrefsUtility::SaveDict("PenSkinUnlocked", c.stored);
+    SkinStates defaultMap = defaults;
+    SkinStates merged = PrefsUtility::LoadDict("PenSkinUnlocked", defaultMap);
+    for (const auto& [id, unlocked] : defaultMap) {
+      (void)unlocked;
+      merged.try_emplace(id, false);
+    }
+    EXPECT_EQ(merged, c.expected);
+    EXPECT_EQ(defaultMap, defaults) << "the default map is never written to";
+  }
 }
 
 TEST_F(PrefsUtilityTest, BadStoredTextGivesTheUntouchedDefaultAndAWarning) {
@@ -145,8 +184,8 @@ TEST_F(PrefsUtilityTest, BadStoredTextGivesTheUntouchedDefaultAndAWarning) {
     prefs.Store().SetString("PenSkinUnlocked", text);
     SkinStates defaults = {{0, true}, {1, false}};
     const SkinStates original = defaults;
-    SkinStates& result = PrefsUtility::LoadDict("PenSkinUnlocked", defaults);
-    EXPECT_EQ(&result, &defaults);
+    const SkinStates result = PrefsUtility::LoadDict("PenSkinUnlocked", defaults);
+    EXPECT_EQ(result, original);
     EXPECT_EQ(defaults, original);
     ASSERT_EQ(log.Sink().Lines().size(), 1u);
     EXPECT_EQ(log.Sink().Lines()[0].level, LogLevel::Warning);
