@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
+#include "platform/anim/particle_system.h"
 #include "platform/layers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -97,6 +99,75 @@ TEST_F(LineDrawerTest, PenPointsShareTheDrawersDepthAndTheLineFollowsThem) {
   EXPECT_EQ(line->PositionCount(), 3);
   for (const Vector3& p : drawer->Positions()) EXPECT_EQ(p.z, drawer->Transform().Position().z);
   Finish(Screen(540, 940));
+}
+
+// The drawer only links to the scene's line, dust, cursors and cover: any of them may be destroyed
+// mid-stroke (the object, or only the linked component), and the stroke goes on, ends and is
+// published without touching freed memory or logging a fault.
+TEST_F(LineDrawerTest, DestroyedLinksMidStrokeAreLetGoOf) {
+  enum class Link { Dust, Line, Pencil, Eraser, Cover };
+  struct Case {
+    const char* name;
+    Link link;
+    bool eraser;
+    bool wholeObject;  // destroy the linked object, or only the linked component
+  };
+  const Case cases[] = {
+      {"dust object", Link::Dust, false, true},      {"dust component", Link::Dust, false, false},
+      {"line object", Link::Line, false, true},      {"line component", Link::Line, false, false},
+      {"pen cursor", Link::Pencil, false, true},     {"eraser cursor", Link::Eraser, true, true},
+      {"eraser cover", Link::Cover, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* root = &canvas->Owner();
+    SceneObject* lineObject = Create("Line", root);
+    lineObject->Transform().Stretch();
+    const std::vector<Ref<SceneObject>> made = {Create("Dust", root), lineObject, Create("Pencil", root),
+                                                Create("Eraser", root), Create("Cover", root)};
+    drawer->_dustEff = made[0]->AddComponent<ParticleSystem>();
+    drawer->_lineRenderer = lineObject->AddComponent<LineRenderer>();
+    drawer->_drawPencil = made[2];
+    drawer->_eraser = made[3];
+    drawer->_eraserMasked = made[4];
+    drawer->SetIsEraserStage(c.eraser);
+    Step();
+    log.Sink().Clear();
+    result.reset();
+
+    Press(Screen(500, 900));
+    MoveTo(Screen(520, 920));  // the dust's transform has been looked up and kept by now
+    const Ref<SceneObject>& target = made[static_cast<size_t>(c.link)];
+    if (c.wholeObject) {
+      Destroy(target.Get());
+    } else if (c.link == Link::Dust) {
+      Destroy(drawer->_dustEff.Get());
+    } else {
+      Destroy(drawer->_lineRenderer.Get());
+    }
+    StepFrames(2);  // the destroyed memory is freed at the end of the first
+    MoveTo(Screen(540, 940));
+    MoveTo(Screen(560, 960));
+    Finish(Screen(560, 960));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->TotalCount, 5) << "press, three moves, release";
+    EXPECT_TRUE(drawer->IsAlive());
+    EXPECT_EQ(log.Count("rror"), 0) << (log.Sink().Lines().empty() ? "" : log.Sink().Lines()[0].message);
+
+    // The next stroke, with the link gone, is drawn and measured as well.
+    result.reset();
+    Press(Screen(500, 900));
+    MoveTo(Screen(510, 900));
+    Finish(Screen(510, 900));
+    ASSERT_TRUE(result);
+    EXPECT_NEAR(result->Distance, 10, 0.5f);
+    EXPECT_EQ(log.Count("rror"), 0);
+
+    for (const Ref<SceneObject>& object : made) {
+      if (object) Destroy(object.Get());
+    }
+    Step();
+  }
 }
 
 }  // namespace

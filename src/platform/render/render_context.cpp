@@ -284,12 +284,11 @@ void RenderContext::DrawPolyline(std::span<const Vector2> points, float width, c
       Solid(Color::Lerp(c0, c1, 0.5f));
       cairo_stroke(_cr);
     } else {
-      cairo_pattern_t* gradient = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);
-      cairo_pattern_add_color_stop_rgba(gradient, 0, c0.r, c0.g, c0.b, c0.a);
-      cairo_pattern_add_color_stop_rgba(gradient, 1, c1.r, c1.g, c1.b, c1.a);
-      cairo_set_source(_cr, gradient);
+      const PatternRef gradient = PatternRef::Adopt(cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y));
+      cairo_pattern_add_color_stop_rgba(gradient.Get(), 0, c0.r, c0.g, c0.b, c0.a);
+      cairo_pattern_add_color_stop_rgba(gradient.Get(), 1, c1.r, c1.g, c1.b, c1.a);
+      cairo_set_source(_cr, gradient.Get());
       cairo_stroke(_cr);
-      cairo_pattern_destroy(gradient);
     }
   }
   const std::size_t first = roundCaps ? 0 : 1;
@@ -336,8 +335,9 @@ bool RenderContext::Resolve(const Sprite& sprite, const Rect& rect, const Rect& 
   return out.surface != nullptr;
 }
 
-cairo_pattern_t* RenderContext::MakePattern(const Source& src, const Rect& rect, const Rect& uv) const {
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface);
+PatternRef RenderContext::MakePattern(const Source& src, const Rect& rect, const Rect& uv) const {
+  PatternRef owned = PatternRef::Adopt(cairo_pattern_create_for_surface(src.surface));
+  cairo_pattern_t* pattern = owned.Get();
   // Local (y-up) point → source pixel (top row first), through the uv rectangle.
   const double W = src.width, H = src.height;
   cairo_matrix_t m;
@@ -346,11 +346,11 @@ cairo_pattern_t* RenderContext::MakePattern(const Source& src, const Rect& rect,
   cairo_pattern_set_matrix(pattern, &m);
   cairo_pattern_set_extend(pattern, NeedsRepeat(uv) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-  return pattern;
+  return owned;
 }
 
-void RenderContext::PaintPattern(cairo_pattern_t* pattern, const Rect& rect, float alpha) {
-  cairo_set_source(_cr, pattern);
+void RenderContext::PaintPattern(const PatternRef& pattern, const Rect& rect, float alpha) {
+  cairo_set_source(_cr, pattern.Get());
   if (alpha >= 1.0f) {
     cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
     cairo_fill(_cr);
@@ -361,7 +361,6 @@ void RenderContext::PaintPattern(cairo_pattern_t* pattern, const Rect& rect, flo
     cairo_paint_with_alpha(_cr, alpha);
     cairo_restore(_cr);
   }
-  cairo_pattern_destroy(pattern);
 }
 
 void RenderContext::DrawSprite(const Sprite& sprite, const Rect& rect, const Color& tint, const Rect& uvRect) {
@@ -411,15 +410,14 @@ void RenderContext::DrawTexture(const Texture& texture, const Rect& rect, const 
   PaintPattern(MakePattern(src, rect, uvRect), rect, std::min(tint.a, 1.0f));
 }
 
-void RenderContext::MaskInRect(cairo_pattern_t* mask, const Rect& rect) {
+void RenderContext::MaskInRect(const PatternRef& mask, const Rect& rect) {
   // Padded mask clipped to the rectangle: a stretched mask keeps crisp outer edges instead of
   // fading out over half a texel.
   cairo_save(_cr);
   cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
   cairo_clip(_cr);
-  cairo_mask(_cr, mask);
+  cairo_mask(_cr, mask.Get());
   cairo_restore(_cr);
-  cairo_pattern_destroy(mask);
 }
 
 void RenderContext::DrawFramebuffer(const Framebuffer& source, const Rect& rect, float alpha, const Rect& uvRect) {
@@ -447,10 +445,9 @@ void RenderContext::DrawMasked(const Texture& mask, const Sprite& sprite, const 
   if (!Resolve(sprite, rect, sprite.rect, tint, src)) return;
   ApplyMatrix(DeviceMatrix());
   const Source m{mask.Surface(), {}, mask.Width(), mask.Height()};
-  cairo_pattern_t* source = MakePattern(src, rect, sprite.rect);
+  const PatternRef source = MakePattern(src, rect, sprite.rect);
   if (tint.a < 1.0f) cairo_push_group(_cr);
-  cairo_set_source(_cr, source);
-  cairo_pattern_destroy(source);  // the context holds its own reference
+  cairo_set_source(_cr, source.Get());
   MaskInRect(MakePattern(m, rect, {0, 0, 1, 1}), rect);
   if (tint.a < 1.0f) {
     cairo_pop_group_to_source(_cr);

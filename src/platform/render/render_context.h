@@ -67,12 +67,12 @@
 #include "platform/render/framebuffer.h"
 #include "platform/render/geometry.h"
 #include "platform/render/image_cache.h"
+#include "platform/render/pattern_ref.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_cache.h"
 #include "platform/render/texture.h"
 
 typedef struct _cairo cairo_t;
-typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace dm {
 
@@ -189,10 +189,9 @@ class RenderContext {
   bool Resolve(const Sprite& sprite, const Rect& rect, const Rect& uv, const Color& tint, Source& out);
   bool ResolveTexture(const Texture& texture, const Color& tint, Source& out);
   bool BlitIfPixelAligned(const Source& src, const Rect& rect, const Rect& uv, float alpha);
-  cairo_pattern_t* MakePattern(const Source& src, const Rect& rect, const Rect& uv) const;
-  // Both take ownership of the pattern.
-  void PaintPattern(cairo_pattern_t* pattern, const Rect& rect, float alpha);
-  void MaskInRect(cairo_pattern_t* mask, const Rect& rect);
+  PatternRef MakePattern(const Source& src, const Rect& rect, const Rect& uv) const;
+  void PaintPattern(const PatternRef& pattern, const Rect& rect, float alpha);
+  void MaskInRect(const PatternRef& mask, const Rect& rect);
   void DrawLayout(const TextLayout& layout, const Rect& rect, VerticalAlign valign, HorizontalAlign halign,
                   bool wrapped, const Color& color, Vector2 offset);
   void PopLayer(Layer::Kind kind);
