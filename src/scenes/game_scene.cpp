@@ -9,6 +9,7 @@
 #include "analytics/analytics_initializer.h"
 #include "analytics/attribution_manager.h"
 #include "analytics/progression_event_sender.h"
+#include "book/book_builder.h"
 #include "config/remote_config_data_store.h"
 #include "platform/layers.h"
 #include "platform/log.h"
@@ -36,6 +37,8 @@ namespace {
 
 constexpr float kPictureLeft = kPictureCenterX - kPictureSize / 2;
 constexpr float kPictureTop = kPictureCenterY + kPictureSize / 2;
+// Above the HUD (10); popups and ad overlays that must cover a turning page sort higher.
+constexpr int kBookSortOrder = 20;
 
 Color InkOf(const StageDefinition& s) { return {s.inkColor[0], s.inkColor[1], s.inkColor[2], s.inkColor[3]}; }
 
@@ -235,6 +238,11 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   flow->_btnNext = next;
   flow->_btnHint = hint;
   flow->_hintBtnHead = hintHead;
+
+  // In front of the stage screen and its HUD: a turn curls the whole solved screen over while the
+  // next stage is set up beneath. Its own canvas, so the page covers the HUD it captured.
+  SceneObject* bookCanvas = kit.Root("BookCanvas", CanvasKind::Overlay, SortOrder{kBookSortOrder});
+  flow->_pager = BuildBook(engine, bookCanvas, BookOptions{}).flip;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "book/stage_flip.h"
 #include "config/remote_config_data_store.h"
 #include "platform/checked.h"
 #include "platform/log.h"
@@ -154,9 +155,14 @@ Routine StageManager::_init() {
 }
 
 Routine StageManager::Capture() {
-  // The solved screen has been drawn in full here; the page-turn book takes its capture at this point
-  // once it is part of the stage screen.
+  // The solved screen has been drawn in full here: the page that shows it starts to turn over.
   co_await EndOfFrame{};
+  if (!_pager) {
+    // The next stage still follows, only without the page turn.
+    Log::Warning("StageManager: no page-turn book; the next stage is shown without a page turn");
+    co_return;
+  }
+  _pager->FlipRightPage();
 }
 
 // ---- hooks --------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class Button;
 class HintBtn;
 class ImageSet;
 class ParticleSystem;
+class StageFlip;
 class Text;
 
 class StageManager : public SelfRegisteringSingleton<StageManager> {
@@ -40,6 +41,7 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   Ref<Button> _btnNext;
   Ref<HintBtn> _btnHint;
   Ref<SceneObject> _hintBtnHead;
+  Ref<StageFlip> _pager;  // turns the page between stages; unset: no page turn
 
   void Awake() override;
   void Start() override;
