@@ -4,11 +4,19 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "platform/backend/haptics.h"
 #include "platform/log.h"
 
 namespace dm {
+namespace {
+
+// Rounded like Cairo rounds the colour it clears the headless screen with, so the bars match.
+Uint8 ColorByte(float channel) { return Uint8(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& options) {
   std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
@@ -24,6 +32,8 @@ bool SdlWindowBackend::Init(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SIGTERM and SIGINT are ours (TerminationRequest); SDL must not install or reset handlers.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("Could not start SDL video: ") + SDL_GetError());
     return false;
@@ -86,11 +96,22 @@ bool SdlWindowBackend::UpdateLayout() {
   // Cairo's ARGB32 is a native-endian 0xAARRGGBB word, which is SDL's ARGB8888.
   _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                layout.framebufferWidth, layout.framebufferHeight);
-  if (!_texture) Log::Error(std::string("Could not create the window texture: ") + SDL_GetError());
+  if (!_texture) {
+    Log::Error(std::string("Could not create the window texture: ") + SDL_GetError());
+    return true;
+  }
+  // The frame is copied as it is, never blended over the bars (its alpha is not a see-through).
+  SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
   return true;
 }
 
 bool SdlWindowBackend::NextEvent(BackendEvent& event) {
+  if (TerminationRequest::Requested() && !_quitDelivered) {
+    _quitDelivered = true;
+    Log::Info("Quit requested by signal " + std::to_string(TerminationRequest::Signal()));
+    event = BackendEvent::QuitEvent();
+    return true;
+  }
   SDL_Event e;
   while (_pending.empty() && SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -116,19 +137,28 @@ bool SdlWindowBackend::NextEvent(BackendEvent& event) {
   if (_pending.empty()) return false;
   event = _pending.front();
   _pending.pop_front();
+  if (event.kind == BackendEvent::Kind::Pointer) ApplySystemCursor(event.pointer.position);
   return true;
 }
 
 void SdlWindowBackend::SetSystemCursorVisible(bool visible) {
-  if (visible == SystemCursorVisible()) return;
   Backend::SetSystemCursorVisible(visible);
-  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  ApplySystemCursor(PointerPosition());
+}
+
+void SdlWindowBackend::ApplySystemCursor(Vector2 p) {
+  // The game's cursor is clipped to its area: over the bars the arrow stays, or there would be none.
+  const bool overGame = p.x >= 0 && p.y >= 0 && p.x < float(_framebuffer->Width()) && p.y < float(_framebuffer->Height());
+  const bool show = SystemCursorVisible() || !overGame;
+  if (show == _sdlCursorShown) return;
+  _sdlCursorShown = show;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlWindowBackend::Present() {
   const ViewportLayout& layout = _translator.Layout();
   const Color bar = LetterboxColor();
-  SDL_SetRenderDrawColor(_renderer, Uint8(bar.r * 255), Uint8(bar.g * 255), Uint8(bar.b * 255), 255);
+  SDL_SetRenderDrawColor(_renderer, ColorByte(bar.r), ColorByte(bar.g), ColorByte(bar.b), 255);
   SDL_RenderClear(_renderer);
   if (_texture) {
     SDL_UpdateTexture(_texture, nullptr, _framebuffer->Data(), _framebuffer->Stride());

@@ -7,6 +7,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl_event_translator.h"
+#include "platform/backend/termination_request.h"
 #include "platform/backend/viewport_layout.h"
 
 struct SDL_Window;
@@ -24,7 +25,8 @@ struct WindowOptions {
 
 // The framebuffer is the game's 9:16 area of the window (ViewportLayout::ForScreen, the headless
 // backend's rule too), in real pixels on HiDPI screens; the bars take LetterboxColor(). Pointer
-// positions are framebuffer pixels.
+// positions are framebuffer pixels. SIGTERM and SIGINT arrive as one Quit event, like the close
+// button. The system arrow is hidden only over the game's area while the game draws its own cursor.
 class SdlWindowBackend : public Backend {
  public:
   // Null, after an error line, when SDL or the window cannot be set up.
@@ -55,6 +57,12 @@ class SdlWindowBackend : public Backend {
   SDL_Renderer* _renderer = nullptr;
   SDL_Texture* _texture = nullptr;
   std::unique_ptr<Framebuffer> _framebuffer;
+  // Shows or hides SDL's cursor for the current request and a pointer at `pointer`.
+  void ApplySystemCursor(Vector2 pointer);
+
+  TerminationRequest _termination;  // before SDL, so SDL finds our handlers and leaves them
+  bool _quitDelivered = false;
+  bool _sdlCursorShown = true;
   SdlEventTranslator _translator;
   std::deque<BackendEvent> _pending;
   bool _sdlStarted = false;
