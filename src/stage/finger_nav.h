@@ -13,7 +13,7 @@ class FingerNav : public Component {
   void Update() override;
 
  private:
-  RectTransform* _transform = nullptr;
+  Ref<RectTransform> _transform;  // its own transform, remembered when it starts
 };
 
 }  // namespace dm

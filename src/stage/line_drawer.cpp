@@ -61,7 +61,7 @@ bool LineDrawer::CorrectAreaTest(const PointerEventData& eventData) {
   for (const RaycastResult& hit : _hits) {
     if (hit.sceneObject && hit.sceneObject->Layer() == correctLayer) correct = true;
   }
-  _hits.clear();  // the hits' graphic and canvas pointers are only good for this call
+  _hits.clear();  // no hit is kept past the test that made it
   return correct;
 }
 

@@ -20,8 +20,8 @@ class Graphic;
 // One ray-cast hit.
 struct RaycastResult {
   Ref<SceneObject> sceneObject;  // the object whose graphic was hit
-  Graphic* graphic = nullptr;    // valid while sceneObject is alive
-  Canvas* canvas = nullptr;      // the root canvas the hit belongs to
+  Ref<Graphic> graphic;          // the graphic that was hit
+  Ref<Canvas> canvas;            // the root canvas the hit belongs to
   Vector3 worldPosition;         // the screen point mapped into that canvas's world
   Vector2 screenPosition;        // the screen point that was cast (pixels, origin lower-left)
   int depth = 0;                 // 0 for the front-most hit, then 1, 2 …
