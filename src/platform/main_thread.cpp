@@ -1,23 +1,16 @@
-// Thread-safe post queue drained by the engine once per frame.
+// Thread-safe post queue (kept in the ProcessContext) drained by the engine once per frame.
 #include "platform/main_thread.h"
 
 #include <exception>
 #include <string>
 
 #include "platform/log.h"
+#include "platform/process_context.h"
 
 namespace dm {
 namespace {
 
-struct PostQueue {
-  std::mutex mutex;
-  std::deque<std::function<void()>> items;
-};
-
-PostQueue& Queue() {
-  static PostQueue queue;
-  return queue;
-}
+PostQueue& Queue() { return ProcessContext::Get().mainThread; }
 
 }  // namespace
 

@@ -1,16 +1,14 @@
-// Resource resolvers, asked in the order they were added.
+// Resource resolvers (kept in the ProcessContext), asked in the order they were added.
 #include "platform/resources.h"
 
 #include "platform/log.h"
+#include "platform/process_context.h"
 #include "platform/scene_object.h"
 
 namespace dm {
 namespace {
 
-std::vector<Resources::Resolver>& Resolvers() {
-  static std::vector<Resources::Resolver> resolvers;
-  return resolvers;
-}
+std::vector<Resources::Resolver>& Resolvers() { return ProcessContext::Get().resources; }
 
 }  // namespace
 

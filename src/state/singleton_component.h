@@ -8,6 +8,7 @@
 #include "platform/component.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/process_context.h"
 
 namespace dm {
 
@@ -18,6 +19,9 @@ template <class T>
 class SingletonComponent : public Component {
  public:
   static T* Instance() {
+    // The remembered instance is process state: the process context's reset forgets it.
+    static const bool hooked = (ProcessContext::Get().AddResetHook([] { _instance.Reset(); }), true);
+    (void)hooked;
     if (!_instance && Engine::HasCurrent()) _instance = Engine::Current().FindFirstActive<T>();
     if (!_instance) Log::Warning(TypeNameOf() + "is nothing");
     return _instance.Get();
@@ -35,7 +39,7 @@ class SingletonComponent : public Component {
 
   void Awake() override { CheckInstance(); }
 
-  // Forget the known instance (tests start each case from a clean slate).
+  // Forget the known instance (ProcessContext::Reset does this for every type).
   static void ResetForTests() { _instance.Reset(); }
 
  protected:
@@ -55,6 +59,8 @@ class SelfRegisteringSingleton : public Component {
  protected:
   // Returns false (and destroys this component's scene object) when a live instance exists.
   bool RegisterSingleton() {
+    static const bool hooked = (ProcessContext::Get().AddResetHook([] { Singleton.Reset(); }), true);
+    (void)hooked;
     if (Singleton) {
       Destroy(&Owner());
       return false;

@@ -8,13 +8,13 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
+#include "support/fresh_process.h"
 
 namespace dm::test {
 
 class EngineFixture : public ::testing::Test {
  protected:
-  EngineFixture() { engine.SetFixedFrameRate(60); MainThread::Clear(); }
-  ~EngineFixture() override { MainThread::Clear(); }
+  EngineFixture() { engine.SetFixedFrameRate(60); }
 
   void StepFrames(int frames) {
     for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60.0f);
@@ -29,6 +29,7 @@ class EngineFixture : public ::testing::Test {
     return engine.CreateObject(name, parent);
   }
 
+  FreshProcess fresh;
   ScopedLogCapture log;
   Engine engine;
 };

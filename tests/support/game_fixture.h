@@ -15,16 +15,14 @@
 #include "scenes/game_session.h"
 #include "stage/line_drawer.h"
 #include "stage/stage_manager.h"
+#include "support/fresh_process.h"
 #include "support/memory_store.h"
 
 namespace dm::test {
 
 class GameFixture : public ::testing::Test {
  protected:
-  GameFixture() : backend(540, 960) {
-    MainThread::Clear();
-    Services::Reset();
-  }
+  GameFixture() : backend(540, 960) {}
 
   // Builds the session; call after setting stored values that the start should see.
   void StartAt(const char* scene, const std::filesystem::path& assets = DOODLEMERE_ASSET_DIR) {
@@ -68,6 +66,7 @@ class GameFixture : public ::testing::Test {
     return object && object->ActiveInHierarchy();
   }
 
+  FreshProcess fresh;
   ScopedLogCapture log;
   ScopedMemoryPrefs prefs;
   HeadlessBackend backend;

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/log.h"
+#include "platform/process_context.h"
 #include "platform/render/pixel_format.h"
 
 namespace dm {
@@ -239,13 +240,11 @@ ImageCache::~ImageCache() {
   for (auto& [key, tint] : _tints) _ledger->Remove(tint.raster.surface.Bytes());
 }
 
-ImageCache& ImageCache::Shared() {
-  static ImageCache cache;
-  return cache;
-}
+ImageCache& ImageCache::Shared() { return ProcessContext::Get().Images(); }
 
 const ImageCache::Stats& ImageCache::GetStats() const { return _ledger->stats; }
 void ImageCache::SetBudgetBytes(std::size_t bytes) { _ledger->budget = bytes; }
+std::size_t ImageCache::BudgetBytes() const { return _ledger->budget; }
 std::size_t ImageCache::RasterBytes() const { return _ledger->bytes; }
 
 std::shared_ptr<ImageAsset> ImageCache::Load(const std::string& path) {
@@ -358,6 +357,14 @@ void ImageCache::Clear() {
   _tints.clear();
   _assets.clear();
   _placeholder.reset();
+}
+
+void ImageCache::Reset() {
+  Clear();
+  // Assets still held elsewhere keep the old ledger; the cache starts a new one.
+  _ledger->owner = nullptr;
+  _ledger = std::make_shared<ImageLedger>();
+  _ledger->owner = this;
 }
 
 }  // namespace dm

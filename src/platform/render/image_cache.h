@@ -92,6 +92,7 @@ class ImageCache {
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
 
+  // The process's cache, kept by the ProcessContext.
   static ImageCache& Shared();
 
   // The asset for a file, loaded on first use. Never null: failures give a placeholder.
@@ -108,9 +109,12 @@ class ImageCache {
   const Stats& GetStats() const;
   // Raster memory kept before the least recently used rasters are dropped.
   void SetBudgetBytes(std::size_t bytes);
+  std::size_t BudgetBytes() const;
   std::size_t RasterBytes() const;
   // Forgets every asset and raster (assets still held by sprites keep working on their own).
   void Clear();
+  // Clear, and counts, memory and budget back to those of a new cache.
+  void Reset();
 
  private:
   friend class ImageAsset;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/process_context.h"
+
 namespace dm {
 
 namespace {
@@ -92,14 +94,18 @@ TextLayoutCache::~TextLayoutCache() {
   g_object_unref(_context);
 }
 
-TextLayoutCache& TextLayoutCache::Shared() {
-  static TextLayoutCache cache;
-  return cache;
-}
+TextLayoutCache& TextLayoutCache::Shared() { return ProcessContext::Get().Texts(); }
 
 void TextLayoutCache::Clear() {
   for (auto& [key, entry] : _entries) g_object_unref(entry.result.layout);
   _entries.clear();
+}
+
+void TextLayoutCache::Reset() {
+  Clear();
+  _capacity = kDefaultCapacity;
+  _clock = 0;
+  _created = 0;
 }
 
 TextLayoutCache::Entry& TextLayoutCache::Lookup(const TextStyle& style, std::string_view text, float wrapWidth,

@@ -54,6 +54,7 @@ class TextLayoutCache {
   TextLayoutCache(const TextLayoutCache&) = delete;
   TextLayoutCache& operator=(const TextLayoutCache&) = delete;
 
+  // The process's cache, kept by the ProcessContext.
   static TextLayoutCache& Shared();
 
   // wrapWidth ≤ 0 means one line per paragraph. size overrides style.size when > 0.
@@ -69,9 +70,14 @@ class TextLayoutCache {
   std::size_t Count() const { return _entries.size(); }
   // Entries beyond this are dropped, least recently used first.
   void SetCapacity(std::size_t capacity) { _capacity = capacity; }
+  std::size_t Capacity() const { return _capacity; }
   void Clear();
+  // Clear, and counts and capacity back to those of a new cache.
+  void Reset();
 
  private:
+  static constexpr std::size_t kDefaultCapacity = 2048;
+
   struct Key {
     std::string text;
     std::string family;
@@ -115,7 +121,7 @@ class TextLayoutCache {
 
   PangoContext* _context = nullptr;
   std::unordered_map<Key, Entry, Hash, Equal> _entries;
-  std::size_t _capacity = 2048;
+  std::size_t _capacity = kDefaultCapacity;
   std::uint64_t _clock = 0;
   int _created = 0;
 };

@@ -1,7 +1,10 @@
-// Holds the service instances of the process; main-thread only, like the game code that reads them.
+// The service slots of the process context and their stand-ins; main-thread only, like the game code that reads them.
 #include "platform/services/services.h"
 
 #include <utility>
+
+#include "platform/process_context.h"
+#include "platform/services/simulated_ad_network.h"
 
 namespace dm {
 namespace {
@@ -25,17 +28,12 @@ class NullAttribution : public AttributionProvider, public AttributionService {
   void SendEvent(std::string_view) override {}
 };
 
-struct Registry {
-  std::shared_ptr<RemoteConfigService> remoteConfig;
-  std::shared_ptr<EventAnalyticsService> eventAnalytics;
-  std::shared_ptr<ProgressionAnalyticsService> progressionAnalytics;
-  std::shared_ptr<AttributionProvider> attribution;
-  Settings settings;
-};
+ServiceSlots& Get() { return ProcessContext::Get().services; }
 
-Registry& Get() {
-  static Registry registry;
-  return registry;
+// The ad network's slot; cleared by Services::Reset with the others.
+std::shared_ptr<AdNetwork>& AdSlot() {
+  static std::shared_ptr<AdNetwork> slot;
+  return slot;
 }
 
 template <typename T, typename Fallback, typename... Args>
@@ -64,6 +62,9 @@ AttributionProvider& Services::Attribution() {
   return OrFallback<AttributionProvider, NullAttribution>(Get().attribution);
 }
 
+AdNetwork& Services::Ads() { return OrFallback<AdNetwork, NullAdNetwork>(AdSlot()); }
+void Services::SetAds(std::shared_ptr<AdNetwork> network) { AdSlot() = std::move(network); }
+
 const Settings& Services::GetSettings() { return Get().settings; }
 
 void Services::SetRemoteConfig(std::shared_ptr<RemoteConfigService> service) { Get().remoteConfig = std::move(service); }
@@ -76,7 +77,8 @@ void Services::SetProgressionAnalytics(std::shared_ptr<ProgressionAnalyticsServi
 void Services::SetAttribution(std::shared_ptr<AttributionProvider> provider) { Get().attribution = std::move(provider); }
 void Services::SetSettings(Settings settings) { Get().settings = std::move(settings); }
 
-void Services::InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline) {
+void Services::InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline,
+                              unsigned adSeed) {
   SetSettings(settings);
   HttpRemoteConfigService::Options options;
   options.url = settings.RemoteConfigUrl();
@@ -86,15 +88,17 @@ void Services::InstallDesktop(const Settings& settings, const std::filesystem::p
   SetEventAnalytics(std::make_shared<JsonlEventAnalytics>(dataDir));
   SetProgressionAnalytics(std::make_shared<JsonlProgressionAnalytics>(dataDir));
   SetAttribution(std::make_shared<JsonlAttributionProvider>(dataDir));
+  SetAds(std::make_shared<SimulatedAdNetwork>(settings.AdSimulation(), adSeed, settings.PromotedGamePages()));
 }
 
 void Services::Reset() {
-  Registry& registry = Get();
-  registry.remoteConfig.reset();
-  registry.eventAnalytics.reset();
-  registry.progressionAnalytics.reset();
-  registry.attribution.reset();
-  registry.settings = Settings();
+  ServiceSlots& slots = Get();
+  slots.remoteConfig.reset();
+  slots.eventAnalytics.reset();
+  slots.progressionAnalytics.reset();
+  slots.attribution.reset();
+  slots.settings = Settings();
+  AdSlot().reset();
 }
 
 }  // namespace dm

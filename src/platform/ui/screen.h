@@ -11,6 +11,10 @@ namespace dm {
 
 class Screen {
  public:
+  // The size before any backend sets one: the reference portrait layout.
+  static constexpr int kStartWidth = 1080;
+  static constexpr int kStartHeight = 1920;
+
   static int Width() { return s_width; }
   static int Height() { return s_height; }
   static Vector2 Size() { return {static_cast<float>(s_width), static_cast<float>(s_height)}; }
@@ -19,8 +23,8 @@ class Screen {
   static unsigned Version() { return s_version; }
 
  private:
-  static inline int s_width = 1080;
-  static inline int s_height = 1920;
+  static inline int s_width = kStartWidth;
+  static inline int s_height = kStartHeight;
   static inline unsigned s_version = 1;
 };
 
