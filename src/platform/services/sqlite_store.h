@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/services/key_value_store.h"
+#include "platform/services/prefs_table.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,18 +21,20 @@ namespace dm {
 // database's log as soon as its write returns and survives the process being killed (a power cut
 // may lose the last writes, never the file).
 //
-// Opening sorts trouble into two kinds. A file that is not a store (not SQLite, failed integrity
-// check, a `prefs` table of another shape) is repaired: the rows that still read are written into
-// a new database beside it in one transaction and synced, then the damaged file (with its -wal and
-// -shm) is renamed to prefs.sqlite3.corrupt-<UTC timestamp> and the new one takes its place; a start
-// killed half-way is finished by the next one. Anything else (no permission, read-only, I/O error,
-// a lock held too long, a link or a special file in the file's place) leaves the files alone and
-// the session runs on an in-memory store, with one error line; the next start finds every value.
+// Opening sorts trouble into two kinds. A file that is not a store (not SQLite, a failed
+// integrity check, a `prefs` table of another real shape: see prefs_table::CheckShape) is
+// salvaged all or nothing: the rows that still read go into a complete copy, the damaged file
+// (with its -wal and -shm) moves to prefs.sqlite3.corrupt-<UTC timestamp> and the copy takes its
+// place; a start killed half-way is finished by the next one (see store_files::Salvage).
+// Anything else (no permission, read-only, I/O error, a lock held too long, a link or a special
+// file in the file's place or its companions') leaves the files alone and the session runs on an
+// in-memory store, with one error line; the next start finds every value.
 //
-// A write that meets another process's lock waits only briefly (Options::writeWaitMs); the value
-// then stays pending in memory, where reads see it, and is retried on later reads and writes (at
-// most every RETRY_INTERVAL_MS), at Flush() and when the store closes. Typed reads are strict: a
-// key stored with another type reads as the default. Main thread only.
+// A write during play that meets another process's lock waits only briefly (Options::writeWaitMs);
+// the value then stays pending in memory, where reads see it, and is retried once per frame (at
+// most every RETRY_INTERVAL_MS, through the main thread's queue), on later reads and writes, at
+// Flush() and when the store closes. It is never dropped. Typed reads are strict: a key stored
+// with another type reads as the default. Main thread only.
 class SqliteStore : public KeyValueStore {
  public:
   static constexpr const char* FILE_NAME = "prefs.sqlite3";
@@ -41,6 +43,9 @@ class SqliteStore : public KeyValueStore {
   // Longest wait of one write during play: a frame may stall this long, never for seconds.
   static constexpr int PLAY_WRITE_WAIT_MS = 20;
   static constexpr int RETRY_INTERVAL_MS = 500;
+  // How long a write that must report its outcome (the Try... writes of the tools) waits for
+  // another writer: as long as opening, since a busy store is not a failed one.
+  static constexpr int TRY_WRITE_WAIT_MS = BUSY_TIMEOUT_MS;
 
   struct Options {
     // How long a write waits for another process's lock before it is kept pending. The tools,
@@ -75,8 +80,9 @@ class SqliteStore : public KeyValueStore {
   // Writes every pending value now; true when nothing is left pending.
   bool Flush() override;
 
-  // The writes above for tools: true when the value reached the database. A failed write is
-  // logged with its reason (also in LastError()) and not kept pending.
+  // The writes above for tools: true when the value reached the database, waiting for another
+  // writer up to TRY_WRITE_WAIT_MS. A failed write is logged with its reason (also in
+  // LastError()) and not kept pending; the caller reports it.
   bool TrySetInt(const std::string& key, int value);
   bool TrySetFloat(const std::string& key, float value);
   bool TrySetString(const std::string& key, const std::string& value);
@@ -88,31 +94,32 @@ class SqliteStore : public KeyValueStore {
   // The reason of the last failed write or delete.
   const std::string& LastError() const { return _lastError; }
 
-  // One value as the database holds it.
-  struct Entry {
-    Type type;
-    std::variant<long long, double, std::string> value;
-  };
+  using Entry = prefs_table::Entry;
 
  private:
   struct InMemoryTag {};
   explicit SqliteStore(InMemoryTag);
 
   void OpenFile();
-  void OpenMemoryFallback(const std::vector<std::pair<std::string, Entry>>& rows = {});
-  void Repair(const std::string& reason);
+  void RunInMemory(const std::string& why, const prefs_table::Rows& rows);
+  void OpenMemoryFallback(const prefs_table::Rows& rows = {});
+  void SalvageDamaged(const std::string& reason);
   bool PrepareStatements();
   void FinalizeStatements();
   void CloseDb();
+  // Installs the busy handler that waits up to ms for another connection's lock.
   void SetWait(int ms) const;
+  static int OnBusy(void* store, int attempts);
   // Writes every pending value in one transaction; returns the SQLite result code.
   int WritePending(int waitMs) const;
   // During a lock episode, retries at most every RETRY_INTERVAL_MS.
   void RetryIfDue() const;
+  // Asks the main thread's queue to run RetryIfDue next frame, and again while values wait.
+  void ScheduleRetry() const;
   void Put(const std::string& key, Entry entry);
   bool TryPut(const std::string& key, Entry entry);
   const Entry* Pending(const std::string& key) const;
-  // Runs the lookup statement for key; on a row, calls read(type, statement) and returns true.
+  // Runs the lookup statement for key; on a row, calls read(entry) and returns true.
   template <class Read>
   bool Lookup(const std::string& key, Read read) const;
   void LogFailure(const char* what, const std::string& key, int rc) const;
@@ -129,8 +136,13 @@ class SqliteStore : public KeyValueStore {
   mutable std::map<std::string, Entry> _pending;
   mutable std::chrono::steady_clock::time_point _lastAttempt{};
   mutable bool _lockEpisode = false;
-  mutable int _currentWaitMs = -1;
+  mutable bool _retryScheduled = false;
+  // The busy handler's budget for the statement being run, and when its waiting began.
+  mutable int _waitMs = 0;
+  mutable std::chrono::steady_clock::time_point _waitStart{};
   mutable std::string _lastError;
+  // Posted retries hold this weakly, so one that runs after the store is gone does nothing.
+  std::shared_ptr<const SqliteStore*> _self = std::make_shared<const SqliteStore*>(this);
 };
 
 }  // namespace dm
