@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/process_context.h"
-#include "platform/services/simulated_ad_network.h"
 
 namespace dm {
 namespace {
@@ -29,12 +28,6 @@ class NullAttribution : public AttributionProvider, public AttributionService {
 };
 
 ServiceSlots& Get() { return ProcessContext::Get().services; }
-
-// The ad network's slot; cleared by Services::Reset with the others.
-std::shared_ptr<AdNetwork>& AdSlot() {
-  static std::shared_ptr<AdNetwork> slot;
-  return slot;
-}
 
 template <typename T, typename Fallback, typename... Args>
 T& OrFallback(std::shared_ptr<T>& slot, Args&&... args) {
@@ -62,9 +55,6 @@ AttributionProvider& Services::Attribution() {
   return OrFallback<AttributionProvider, NullAttribution>(Get().attribution);
 }
 
-AdNetwork& Services::Ads() { return OrFallback<AdNetwork, NullAdNetwork>(AdSlot()); }
-void Services::SetAds(std::shared_ptr<AdNetwork> network) { AdSlot() = std::move(network); }
-
 const Settings& Services::GetSettings() { return Get().settings; }
 
 void Services::SetRemoteConfig(std::shared_ptr<RemoteConfigService> service) { Get().remoteConfig = std::move(service); }
@@ -77,8 +67,7 @@ void Services::SetProgressionAnalytics(std::shared_ptr<ProgressionAnalyticsServi
 void Services::SetAttribution(std::shared_ptr<AttributionProvider> provider) { Get().attribution = std::move(provider); }
 void Services::SetSettings(Settings settings) { Get().settings = std::move(settings); }
 
-void Services::InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline,
-                              unsigned adSeed) {
+void Services::InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline) {
   SetSettings(settings);
   HttpRemoteConfigService::Options options;
   options.url = settings.RemoteConfigUrl();
@@ -88,7 +77,6 @@ void Services::InstallDesktop(const Settings& settings, const std::filesystem::p
   SetEventAnalytics(std::make_shared<JsonlEventAnalytics>(dataDir));
   SetProgressionAnalytics(std::make_shared<JsonlProgressionAnalytics>(dataDir));
   SetAttribution(std::make_shared<JsonlAttributionProvider>(dataDir));
-  SetAds(std::make_shared<SimulatedAdNetwork>(settings.AdSimulation(), adSeed, settings.PromotedGamePages()));
 }
 
 void Services::Reset() {
@@ -98,7 +86,6 @@ void Services::Reset() {
   slots.progressionAnalytics.reset();
   slots.attribution.reset();
   slots.settings = Settings();
-  AdSlot().reset();
 }
 
 }  // namespace dm

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/services/ad_network.h"
 #include "platform/services/analytics_services.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/settings.h"
@@ -19,21 +18,16 @@ class Services {
   static EventAnalyticsService& EventAnalytics();
   static ProgressionAnalyticsService& ProgressionAnalytics();
   static AttributionProvider& Attribution();
-  // The ad-mediation network; the stand-in never starts, so no ad ever loads.
-  static AdNetwork& Ads();
   static const Settings& GetSettings();
 
   static void SetRemoteConfig(std::shared_ptr<RemoteConfigService> service);
   static void SetEventAnalytics(std::shared_ptr<EventAnalyticsService> service);
   static void SetProgressionAnalytics(std::shared_ptr<ProgressionAnalyticsService> service);
   static void SetAttribution(std::shared_ptr<AttributionProvider> provider);
-  static void SetAds(std::shared_ptr<AdNetwork> network);
   static void SetSettings(Settings settings);
 
   // The desktop implementations over the data directory; offline makes every remote fetch fail at once.
-  // adSeed seeds the simulated ad network's random draws.
-  static void InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline,
-                             unsigned adSeed = 1);
+  static void InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline);
 
   // Back to the stand-ins and default settings (part of ProcessContext::Reset).
   static void Reset();
