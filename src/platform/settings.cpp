@@ -199,12 +199,30 @@ std::string Settings::AttributionApiKey() const {
 
 std::string Settings::RemoteConfigUrl() const { return GetString("remote_config_url"); }
 
+std::vector<std::string> Settings::RewardedAdUnitIds(StorePlatform platform) const {
+  const std::string path = Join(Join("ad_units", PlatformKey(platform)), AdUnitKey(AdUnitKind::Rewarded));
+  const nlohmann::json* value = Find(path);
+  if (value && value->is_string()) return {value->get<std::string>()};
+  return GetStringList(path);
+}
+
 AdSimulationSettings Settings::AdSimulation() const {
+  // Times are bounded by an hour so that they stay meaningful as float seconds of game time.
+  static constexpr double kMaxSeconds = 3600.0;
   const AdSimulationSettings defaults;
   AdSimulationSettings result;
-  result.fillRate = std::clamp(GetDouble("ad_simulation/fill_rate", defaults.fillRate), 0.0, 1.0);
-  result.latencySeconds = std::max(0.0, GetDouble("ad_simulation/latency_seconds", defaults.latencySeconds));
-  result.failureRate = std::clamp(GetDouble("ad_simulation/failure_rate", defaults.failureRate), 0.0, 1.0);
+  auto seconds = [this](const char* path, double fallback) {
+    return std::clamp(GetDouble(path, fallback), 0.0, kMaxSeconds);
+  };
+  auto share = [this](const char* path, double fallback) { return std::clamp(GetDouble(path, fallback), 0.0, 1.0); };
+  result.fillRate = share("ad_simulation/fill_rate", defaults.fillRate);
+  result.latencySeconds = seconds("ad_simulation/latency_seconds", defaults.latencySeconds);
+  result.failureRate = share("ad_simulation/failure_rate", defaults.failureRate);
+  result.initSeconds = seconds("ad_simulation/init_seconds", defaults.initSeconds);
+  result.displayFailureRate = share("ad_simulation/display_failure_rate", defaults.displayFailureRate);
+  result.interstitialCloseDelaySeconds =
+      seconds("ad_simulation/interstitial_close_delay_seconds", defaults.interstitialCloseDelaySeconds);
+  result.rewardedSeconds = seconds("ad_simulation/rewarded_seconds", defaults.rewardedSeconds);
   return result;
 }
 

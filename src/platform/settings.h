@@ -20,6 +20,10 @@ struct AdSimulationSettings {
   double fillRate = 1.0;        // share of load requests that get an ad, 0..1
   double latencySeconds = 0.5;  // time from a load request to its answer
   double failureRate = 0.0;     // share of load requests that fail outright, 0..1
+  double initSeconds = 1.0;                 // from starting the SDK to its ready event
+  double displayFailureRate = 0.0;          // share of shows of a loaded ad that fail to display, 0..1
+  double interstitialCloseDelaySeconds = 5.0;  // an interstitial offers its close button after this
+  double rewardedSeconds = 15.0;            // how long a rewarded ad plays before it pays
 };
 
 // The game's settings. Addresses and keys have no built-in values: a missing one reads as empty text,
@@ -46,6 +50,8 @@ class Settings {
   std::string SocialPageUrl() const;
   std::vector<std::string> PromotedGamePages() const;
   std::string AdUnitId(StorePlatform platform, AdUnitKind kind) const;
+  // The rewarded ad unit ids in order: "rewarded" holds one id or a list of them.
+  std::vector<std::string> RewardedAdUnitIds(StorePlatform platform) const;
   // Empty unless the stored value is exactly 86 letters, digits and underscores.
   std::string MediationSdkKey() const;
   // Empty unless the stored value is exactly 32 capital letters and digits.

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <string>
 
+#include "ads/ad_objects.h"
+#include "ads/reward_integrator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/services/services.h"
 #include "platform/render/render_context.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/button.h"
@@ -49,7 +52,9 @@ class GalleryBuilder {
     // The 1080 × 1920 page sits in the middle of the screen, as the camera canvas does.
     SceneObject* page =
         _kit.Node(root, "Page", {0.5f, 0.5f}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight}, {0, 0});
+    AddAdvertisingObjects(_kit.engine, Services::GetSettings());
     Header(page);
+    RewardButton(page);
     AddGalleryPainting(_kit, page);
     ButtonsCard(page);
     PicturesCard(page);
@@ -81,9 +86,30 @@ class GalleryBuilder {
   // ---- sections -----------------------------------------------------------------------------------
 
   void Header(SceneObject* root) {
-    Label(root, "Heading", "Widget gallery", {60, 50, 960, 96}, 76, TextAnchor::MiddleLeft, FontWeight::Bold);
-    Label(root, "Subheading", "ウィジェットの見本帳 — every widget on one page", {60, 146, 960, 56}, 36,
+    Label(root, "Heading", "Widget gallery", {60, 50, 640, 96}, 76, TextAnchor::MiddleLeft, FontWeight::Bold);
+    Label(root, "Subheading", "ウィジェットの見本帳 — every widget on one page", {60, 146, 660, 56}, 36,
           TextAnchor::MiddleLeft, FontWeight::Regular, kSoftInk);
+  }
+
+  // The rewarded flow as a player meets it: an ad (or none) and then one payout, logged.
+  void RewardButton(SceneObject* root) {
+    Button* watch = RoundButton(root, "BtnGalleryReward", "Watch ad", {740, 50, 280, 96}, kLemon, "star.svg");
+    Text* paid = Label(root, "RewardCount", "Rewards paid: 0", {740, 150, 280, 44}, 28, TextAnchor::MiddleCenter,
+                       FontWeight::Regular, kSoftInk);
+    auto payouts = std::make_shared<int>(0);
+    Ref<Text> paidRef(paid);
+    watch->onClick.AddListener([payouts, paidRef] {
+      RewardIntegrator* integrator = RewardIntegrator::SingletonPtr();
+      if (!integrator) {
+        Log::Warning("Gallery: no RewardIntegrator runs; no reward to show");
+        return;
+      }
+      integrator->ShowReward([payouts, paidRef] {
+        ++*payouts;
+        Log::Info("Gallery reward paid (" + std::to_string(*payouts) + " in all)");
+        if (Text* t = paidRef.Get()) t->SetText("Rewards paid: " + std::to_string(*payouts));
+      });
+    });
   }
 
   void ButtonsCard(SceneObject* root) {
