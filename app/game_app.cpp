@@ -44,6 +44,15 @@ bool StartFirstScene(GameSession& session, const LaunchOptions& options) {
   return true;
 }
 
+// A script whose actions (a long stroke, say) have not all been carried out when the longest run is
+// over did not do what it says: that is a failed script, not a success.
+int ReportScriptCutOff() {
+  Log::Error("script: the run reached its longest time of " +
+             std::to_string(static_cast<int>(HeadlessScript::kLongestRunSeconds)) +
+             " s of game time before the script's last action and its effects were done");
+  return kExitScriptFailed;
+}
+
 int RunHeadless(const LaunchOptions& options) {
   HeadlessBackend backend(options.width, options.height);
   GameSession session(backend, LoadContent(options), options.fps);
@@ -67,8 +76,12 @@ int RunHeadless(const LaunchOptions& options) {
   const double wanted = std::round(seconds * options.fps) + (runner && !limited ? ScriptRunner::kSettleFrames : 0);
   const long frames = options.frames.value_or(
       wanted >= 1 ? static_cast<long>(std::min(wanted, static_cast<double>(kMaxFrames))) : 1);
+  bool stopped = false;
   for (long i = 0; i < frames; ++i) {
-    if (!session.PumpEvents()) break;
+    if (!session.PumpEvents()) {
+      stopped = true;
+      break;
+    }
     if (runner) runner->BeforeFrame();
     session.Frame(1.0f / options.fps);
     if (runner) {
@@ -85,6 +98,7 @@ int RunHeadless(const LaunchOptions& options) {
       return kExitFailed;
     }
   }
+  if (runner && !limited && !stopped && !runner->Finished()) return ReportScriptCutOff();
   return runner ? runner->ExitCode() : 0;
 }
 

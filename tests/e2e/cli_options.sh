@@ -21,6 +21,10 @@ echo '{"at":600.5,"quit":true}' > late.jsonl
 echo '{"at":0.1,"screenshot":"nowhere/a.png"}' > shot_missing.jsonl
 echo '{"at":0.1,"dump":"nowhere/a.json"}' > dump_missing.jsonl
 echo '{"at":0.1,"quit":true}' > quit.jsonl
+# At 1 frame per second a script runs at most 600 frames, and a stroke moves one point per frame.
+stroke_of() { python3 -c "import sys; n=int(sys.argv[1]); print('{\"at\":0,\"stroke\":[' + ','.join('[0.5,%.4f]' % (i / n) for i in range(n)) + ']}')" "$1"; }
+stroke_of 700 > long_stroke.jsonl
+stroke_of 550 > fitting_stroke.jsonl
 
 run=0
 # check STATUS FRAGMENT ARGS...: the run exits STATUS and its output contains FRAGMENT.
@@ -90,6 +94,8 @@ done <<'ROWS'
 3 | script line 1: "at" is beyond the longest run of 600 seconds | --headless --script late.jsonl
 3 | the folder nowhere does not exist      | --headless --script shot_missing.jsonl
 3 | the folder nowhere does not exist      | --headless --script dump_missing.jsonl
+3 | before the script's last action and its effects were done | --headless --fps 1 --script long_stroke.jsonl
+0 | script: stroke of 550 points          | --headless --fps 1 --script fitting_stroke.jsonl
 # accepted values run
 0 | screenshot written: shot.png           | --headless --frames 2 --fps 1000 --size 64x8192 --screenshot shot.png
 0 | screenshot written: shot2.png          | --headless --seconds 0.05 --fps 1 --size 8192x64 --seed 4294967295 --screenshot shot2.png

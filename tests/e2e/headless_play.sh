@@ -38,6 +38,15 @@ assert not lookup("day2.json", "BtnNext")["active"], "Next still shown on Day2"
 PY
 [ "$("$game" --data-dir data prefs get ClearedLevel)" = "1" ] || fail "ClearedLevel is not 1"
 
+# A script that ends with the solving stroke: the run lasts until the stroke is judged and stored.
+cat > last_stroke.jsonl <<'JSON'
+{"at":4.2,"stroke":"answer"}
+JSON
+"$game" --headless --data-dir data_last --script last_stroke.jsonl --log last_stroke.log 2>/dev/null ||
+  fail "run ending with a stroke exited $?"
+expect_contains last_stroke.log 'draw result:DrawResult instance: { TotalCount: '
+[ "$("$game" --data-dir data_last prefs get ClearedLevel)" = "1" ] || fail "the final stroke's solve was not stored"
+
 # A tap without movement is two samples and no length.
 cat > tap.jsonl <<'JSON'
 {"at":4.0,"stroke":[[0.5,0.47]]}

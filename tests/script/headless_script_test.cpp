@@ -1,7 +1,11 @@
-// Parsing of headless scripts.
+// Parsing of headless scripts, and what a script file may be.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "platform/script/headless_script.h"
+#include "support/temp_dir.h"
 
 namespace dm {
 namespace {
@@ -51,10 +55,70 @@ TEST(HeadlessScriptTest, ReportsEachBadLineWithItsNumber) {
   }
 }
 
-TEST(HeadlessScriptTest, MissingFileIsAnError) {
-  const auto script = HeadlessScript::Load("/nonexistent/script.jsonl");
-  ASSERT_EQ(script.errors.size(), 1u);
-  EXPECT_TRUE(script.steps.empty());
+TEST(HeadlessScriptTest, TimesBeyondTheLongestRunAreErrors) {
+  struct Case {
+    const char* at;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"0", nullptr},
+      {"599.99", nullptr},
+      {"600", nullptr},
+      {"600.01", "\"at\" is beyond the longest run of 600 seconds"},
+      {"1e308", "\"at\" is beyond the longest run of 600 seconds"},
+      {"1e400", "not valid JSON"},  // beyond a double: the parser refuses the line
+      {"-0.5", "needs a non-negative number \"at\""},
+      {"\"5\"", "needs a non-negative number \"at\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    const auto script = HeadlessScript::Parse(std::string("{\"at\":") + c.at + ",\"quit\":true}\n");
+    EXPECT_EQ(script.steps.size(), c.error ? 0u : 1u);
+    ASSERT_EQ(script.errors.size(), c.error ? 1u : 0u);
+    if (c.error) {
+      EXPECT_NE(script.errors[0].find(c.error), std::string::npos) << script.errors[0];
+    }
+  }
+}
+
+// Load refuses anything but a regular file of bounded size, with a message saying which it is,
+// and never blocks (a FIFO without a writer) or reads without end (/dev/zero).
+TEST(HeadlessScriptTest, LoadTakesOnlyBoundedRegularFiles) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "ok.jsonl") << "{\"at\":1,\"quit\":true}\n";
+  // Blank lines are skipped by the parser, so only the size can refuse these two.
+  std::ofstream(dir / "at_cap.jsonl") << std::string(HeadlessScript::kMaxFileBytes, '\n');
+  std::ofstream(dir / "over_cap.jsonl") << std::string(HeadlessScript::kMaxFileBytes + 1, '\n');
+  std::filesystem::create_symlink(dir / "ok.jsonl", dir / "link.jsonl");
+  struct Case {
+    std::string path;
+    const char* error;  // nullptr: loads
+  };
+  const Case cases[] = {
+      {(dir / "ok.jsonl").string(), nullptr},
+      {(dir / "at_cap.jsonl").string(), nullptr},
+      {(dir / "link.jsonl").string(), nullptr},  // a link the user names on the command line is followed
+      {(dir / "over_cap.jsonl").string(), "larger than 1 MiB"},
+      {(dir / "folder").string(), "is a directory"},
+      {(dir / "fifo").string(), "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+      {"/dev/null", "is not a regular file"},
+      {(dir / "absent.jsonl").string(), "cannot read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto script = HeadlessScript::Load(c.path);
+    if (!c.error) {
+      EXPECT_TRUE(script.errors.empty()) << script.errors.front();
+      continue;
+    }
+    ASSERT_EQ(script.errors.size(), 1u);
+    EXPECT_NE(script.errors[0].find(c.error), std::string::npos) << script.errors[0];
+    EXPECT_NE(script.errors[0].find(c.path), std::string::npos) << "names the file: " << script.errors[0];
+    EXPECT_TRUE(script.steps.empty());
+  }
 }
 
 }  // namespace
