@@ -13,8 +13,12 @@
 namespace dm {
 namespace {
 
-// Rounded like Cairo rounds the colour it clears the headless screen with, so the bars match.
-Uint8 ColorByte(float channel) { return Uint8(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
+// Cairo's own conversion (through 16 bits) of the colour it clears the headless screen with, so the
+// window's bars and a headless screenshot's bars are the same bytes for any colour.
+Uint8 ColorByte(float channel) {
+  const double d = std::clamp(double(channel), 0.0, 1.0);
+  return Uint8(static_cast<unsigned>(d * 65535.0 + 0.5) >> 8);
+}
 
 }  // namespace
 
