@@ -115,7 +115,9 @@ OpenAttempt Configure(sqlite3* db, bool* readOnly) {
 SqliteStore::SqliteStore(const std::filesystem::path& dataDir) : SqliteStore(dataDir, Options{}) {}
 
 SqliteStore::SqliteStore(const std::filesystem::path& dataDir, Options options)
-    : _filePath(dataDir / FILE_NAME), _writeWaitMs(std::max(0, options.writeWaitMs)) {
+    : _filePath(dataDir / FILE_NAME),
+      _writeWaitMs(std::max(0, options.writeWaitMs)),
+      _retryIntervalMs(std::max(0, options.retryIntervalMs)) {
   OpenFile();
 }
 
@@ -303,7 +305,7 @@ int SqliteStore::WritePending(int waitMs) const {
 
 void SqliteStore::RetryIfDue() const {
   if (!_lockEpisode) return;
-  if (std::chrono::steady_clock::now() - _lastAttempt < std::chrono::milliseconds(RETRY_INTERVAL_MS)) return;
+  if (std::chrono::steady_clock::now() - _lastAttempt < std::chrono::milliseconds(_retryIntervalMs)) return;
   WritePending(_writeWaitMs);
 }
 

@@ -51,6 +51,8 @@ class SqliteStore : public KeyValueStore {
     // How long a write waits for another process's lock before it is kept pending. The tools,
     // which have no frame to keep, wait as long as opening does.
     int writeWaitMs = PLAY_WRITE_WAIT_MS;
+    // Least time between two retries of values that wait for a lock.
+    int retryIntervalMs = RETRY_INTERVAL_MS;
   };
 
   // Opens or creates <dataDir>/prefs.sqlite3. The directory must exist (see EnsureDataDir).
@@ -127,6 +129,7 @@ class SqliteStore : public KeyValueStore {
   std::filesystem::path _filePath;
   bool _persistent = false;
   int _writeWaitMs = PLAY_WRITE_WAIT_MS;
+  int _retryIntervalMs = RETRY_INTERVAL_MS;
   sqlite3* _db = nullptr;
   sqlite3_stmt* _get = nullptr;
   sqlite3_stmt* _put = nullptr;

@@ -20,6 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+SalvageStepObserver gObserver = nullptr;
+
+void Reached(SalvageStep step) {
+  if (gObserver) gObserver(step);
+}
+
 // The files that belong to a database and move with it.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
@@ -87,9 +93,12 @@ std::string FreeStamp(const fs::path& file) {
 // Moves file and its companions to aside (each to the same suffix), skipping what is not there.
 // A companion whose place is already taken goes to a name of its own rather than over it.
 bool MoveWithCompanions(const fs::path& file, const fs::path& aside, std::string* error) {
-  if (Exists(file) && ::rename(file.c_str(), aside.c_str()) != 0) {
-    *error = std::string("moving it to ") + aside.string() + ": " + std::strerror(errno);
-    return false;
+  if (Exists(file)) {
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+      *error = std::string("moving it to ") + aside.string() + ": " + std::strerror(errno);
+      return false;
+    }
+    Reached(SalvageStep::DamagedMoved);
   }
   for (const char* companion : kCompanions) {
     const fs::path from = Plus(file, companion);
@@ -188,8 +197,10 @@ void FinishInterruptedSalvage(const fs::path& file) {
   const fs::path temp = Plus(file, kTempSuffix);
   if (Exists(temp)) {
     // Cut off while being built: the damaged file is still in place and is salvaged again.
-    RemoveWithJournal(temp);
-    Log::Warning("Dropped an unfinished salvaged copy of the key-value store " + file.string());
+    ::unlink(Plus(temp, "-journal").c_str());
+    if (::unlink(temp.c_str()) == 0) {
+      Log::Warning("Dropped an unfinished salvaged copy of the key-value store " + file.string());
+    }
   }
   const std::vector<fs::path> ready = ReadyCopies(file);
   if (ready.empty()) return MoveOrphanLogs(file);
@@ -213,12 +224,15 @@ void FinishInterruptedSalvage(const fs::path& file) {
                aside.string());
 }
 
+void SetSalvageStepObserver(SalvageStepObserver observer) { gObserver = observer; }
+
 bool SalvagedCopyWaiting(const fs::path& file) { return !ReadyCopies(file).empty(); }
 
 SalvageOutcome Salvage(const fs::path& file, const prefs_table::Rows& rows) {
   SalvageOutcome outcome;
   const fs::path temp = Plus(file, kTempSuffix);
   if (!BuildCopy(temp, rows, &outcome.error)) return outcome;
+  Reached(SalvageStep::CopyBuilt);
   const std::string stamp = FreeStamp(file);
   const fs::path ready = Plus(file, kReadyInfix + stamp);
   outcome.aside = Plus(file, kAsideInfix + stamp);
@@ -228,6 +242,7 @@ SalvageOutcome Salvage(const fs::path& file, const prefs_table::Rows& rows) {
     return outcome;
   }
   SyncDirectory(file.parent_path());
+  Reached(SalvageStep::CopyComplete);
   if (!MoveWithCompanions(file, outcome.aside, &outcome.error)) {
     // The damaged file stays where it was; without its copy, the next start salvages it again.
     if (!Exists(file)) return outcome;  // moved, a companion not: the copy finishes it next start
@@ -235,6 +250,7 @@ SalvageOutcome Salvage(const fs::path& file, const prefs_table::Rows& rows) {
     return outcome;
   }
   outcome.damagedMoved = true;
+  Reached(SalvageStep::CompanionsMoved);
   if (::rename(ready.c_str(), file.c_str()) != 0) {
     outcome.error = std::string("putting the salvaged copy in place: ") + std::strerror(errno);
     return outcome;

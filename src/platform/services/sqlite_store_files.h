@@ -37,6 +37,12 @@ struct SalvageOutcome {
   std::string error;             // what stopped it, when not replaced
 };
 
+// The points between the steps of a salvage, where a kill may cut it off.
+enum class SalvageStep { CopyBuilt, CopyComplete, DamagedMoved, CompanionsMoved };
+// Tests install a function that is called at each point (to end a child process there).
+using SalvageStepObserver = void (*)(SalvageStep step);
+void SetSalvageStepObserver(SalvageStepObserver observer);
+
 // Swaps a store holding exactly rows in for the damaged file, as described above.
 SalvageOutcome Salvage(const std::filesystem::path& file, const prefs_table::Rows& rows);
 
