@@ -71,6 +71,8 @@ std::string CheckWholeNumber(const std::string& text, long long min, long long m
   return {};
 }
 
+std::string CheckNotEmpty(const std::string& text) { return text.empty() ? "needs a name, not an empty text" : ""; }
+
 std::string CheckOutputFolder(const std::string& file) {
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   if (folder.empty()) return {};

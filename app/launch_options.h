@@ -46,6 +46,8 @@ bool ParseSize(const std::string& text, int& width, int& height);
 std::string CheckNumber(const std::string& text, double min, bool minIncluded, double max);
 // The same for whole numbers from `min` to `max`.
 std::string CheckWholeNumber(const std::string& text, long long min, long long max);
+// Empty when `text` is not empty; else a message saying a name is needed.
+std::string CheckNotEmpty(const std::string& text);
 // Empty when the folder a file is to be written into exists; else a message naming the folder.
 std::string CheckOutputFolder(const std::string& file);
 

@@ -17,6 +17,10 @@ CLI::Validator Checked(std::function<std::string(const std::string&)> check, std
   return CLI::Validator([check = std::move(check)](std::string& text) { return check(text); }, std::move(description));
 }
 
+// An empty file or folder name is a mistake (an unset variable in a script, say), never "the default":
+// an empty --data-dir would otherwise write into the player's own progress.
+const CLI::Validator kNotEmpty = Checked([](const std::string& t) { return dm::CheckNotEmpty(t); }, "");
+
 void AddRunOptions(CLI::App& app, dm::LaunchOptions& o, std::string& size) {
   using dm::CheckNumber, dm::CheckWholeNumber;
   app.add_flag("--headless", o.headless, "Run without a window, as fast as the machine allows");
@@ -29,19 +33,29 @@ void AddRunOptions(CLI::App& app, dm::LaunchOptions& o, std::string& size) {
   seconds->excludes(frames);
   app.add_option("--fps", o.fps, "Frames per second of game time (headless)")
       ->check(Checked([](const std::string& t) { return CheckNumber(t, dm::kMinFps, true, dm::kMaxFps); }, "FPS 1..1000"));
-  app.add_option("--log", o.logFile, "Write every log line to this file");
-  app.add_option("--settings", o.settingsFile, "Settings file that overrides assets/settings.json key by key");
-  app.add_option("--size", size, "Framebuffer size WIDTHxHEIGHT, each side 64..8192 (default 540x960)");
-  app.add_option("--script", o.scriptFile, "Headless script (JSON Lines of timed actions)");
-  app.add_option("--screenshot", o.screenshotFile, "Headless: write the last frame to this PNG");
+  app.add_option("--log", o.logFile, "Write every log line to this file")->type_name("FILE")->check(kNotEmpty);
+  app.add_option("--settings", o.settingsFile, "Settings file that overrides assets/settings.json key by key")
+      ->type_name("FILE")
+      ->check(kNotEmpty);
+  app.add_option("--size", size, "Framebuffer size, each side 64..8192 (default 540x960)")->type_name("WIDTHxHEIGHT");
+  app.add_option("--script", o.scriptFile, "Headless script (JSON Lines of timed actions, at most 1 MiB)")
+      ->type_name("FILE")
+      ->check(kNotEmpty);
+  app.add_option("--screenshot", o.screenshotFile, "Headless: write the last frame to this PNG")
+      ->type_name("PNG")
+      ->check(kNotEmpty);
   app.add_option("--seed", o.seed, "Seed of the game's random numbers")
       ->check(Checked([](const std::string& t) { return CheckWholeNumber(t, 0, 4294967295LL); }, "SEED 0..4294967295"));
   app.add_option("--lang", o.lang, "System language to report (e.g. en, ja)");
   app.add_flag("--offline", o.offline, "Behave as if there were no network");
-  app.add_option("--scene", o.scene, "First scene to load (default: the loading scene; 'gallery' shows every widget)");
+  app.add_option("--scene", o.scene, "First scene to load (default: the loading scene; 'gallery' shows every widget)")
+      ->type_name("NAME")
+      ->check(kNotEmpty);
 }
 
 constexpr const char* kExitStatusHelp =
+    "Options may also follow a subcommand: doodlemere prefs dump --data-dir DIR\n"
+    "\n"
     "Exit status:\n"
     "  0  success\n"
     "  1  the game or tool could not do its job (data directory, window, output file, failing stage check)\n"
@@ -60,7 +74,9 @@ int main(int argc, char** argv) {
   dm::LaunchOptions options;
   std::string size;
   std::string dataDir;
-  app.add_option("--data-dir", dataDir, "Data directory (default: $XDG_DATA_HOME/doodlemere)");
+  app.add_option("--data-dir", dataDir, "Data directory (default: $XDG_DATA_HOME/doodlemere)")
+      ->type_name("DIR")
+      ->check(kNotEmpty);
   AddRunOptions(app, options, size);
 
   const dm::PrefsCommandLine prefs(app);
@@ -80,9 +96,12 @@ int main(int argc, char** argv) {
               << " pixels (e.g. 540x960), not " << size << "\n";
     return dm::kExitBadUsage;
   }
-  if (const std::string problem = dm::CheckOutputFolder(options.screenshotFile); !problem.empty()) {
-    std::cerr << "--screenshot: " << problem << "\n";
-    return dm::kExitBadUsage;
+  for (const auto& [option, file] :
+       {std::pair{"--screenshot", &options.screenshotFile}, std::pair{"--log", &options.logFile}}) {
+    if (const std::string problem = dm::CheckOutputFolder(*file); !problem.empty()) {
+      std::cerr << option << ": " << problem << "\n";
+      return dm::kExitBadUsage;
+    }
   }
   const auto dir = dm::ResolveDataDir(options.dataDir);
 

@@ -49,6 +49,7 @@ while IFS='|' read -r status fragment args; do
   [ -z "$status" ] || [ "${status:0:1}" = "#" ] && continue
   fragment="$(sed 's/^ *//; s/ *$//' <<<"$fragment")"
   read -ra argv <<<"$args"
+  for i in "${!argv[@]}"; do [ "${argv[$i]}" != "''" ] || argv[$i]=""; done  # '' stands for an empty argument
   check "$status" "$fragment" "${argv[@]}"
 done <<'ROWS'
 # numbers: positive, finite, in range, and said so in a short line
@@ -84,6 +85,15 @@ done <<'ROWS'
 2 | GameScene                              | --headless --frames 1 --scene nosuch
 # files to write into a folder that is not there
 2 | --screenshot: the folder nowhere does not exist | --headless --frames 1 --screenshot nowhere/shot.png
+2 | --log: the folder nowhere does not exist | --headless --frames 1 --log nowhere/game.log
+# an empty name is a mistake, never the default (an empty --data-dir would write into the player's own)
+2 | --data-dir: needs a name, not an empty text | --headless --frames 1 --data-dir ''
+2 | --script: needs a name, not an empty text | --headless --script ''
+2 | --log: needs a name, not an empty text | --headless --frames 1 --log ''
+2 | --screenshot: needs a name, not an empty text | --headless --frames 1 --screenshot ''
+2 | --settings: needs a name, not an empty text | --headless --frames 1 --settings ''
+2 | --scene: needs a name, not an empty text | --headless --frames 1 --scene ''
+2 | --data-dir: needs a name, not an empty text | prefs dump --data-dir ''
 # scripts: regular files of bounded size with times inside the longest run
 3 | script folder is a directory, not a script file | --headless --script folder
 3 | script /dev/zero is not a regular file | --headless --script /dev/zero
