@@ -48,20 +48,33 @@ std::string PercentDecoded(std::string_view text) {
   return out;
 }
 
+// What a percent-encoded part of a mail draft decodes to holds no control or bidirectional character
+// (an encoded line break in an address or the subject would add header lines in some mail
+// programs); only the body may have line breaks and tabs.
+bool DecodedTextAllowed(std::string_view encoded, bool body) {
+  std::string text = PercentDecoded(encoded);
+  if (body) std::erase_if(text, [](char c) { return c == '\n' || c == '\r' || c == '\t'; });
+  return EscapeForLog(text) == text;
+}
+
 // A mail draft may only be prefilled: addresses, subject and body. Other header fields (attach,
 // from, in-reply-to…) would let a link attach files or spoof the sender in some mail programs.
 bool MailtoFieldsAllowed(std::string_view url) {
   const size_t query = url.find('?');
+  if (!DecodedTextAllowed(url.substr(0, query), false)) return false;
   if (query == std::string_view::npos) return true;
   std::string_view rest = url.substr(query + 1);
   while (true) {
     const size_t amp = rest.find('&');
     const std::string_view field = rest.substr(0, amp);
     if (!field.empty()) {
-      std::string name = PercentDecoded(field.substr(0, field.find('=')));
+      const size_t equals = field.find('=');
+      std::string name = PercentDecoded(field.substr(0, equals));
       std::transform(name.begin(), name.end(), name.begin(),
                      [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       if (name != "to" && name != "cc" && name != "bcc" && name != "subject" && name != "body") return false;
+      const std::string_view value = equals == std::string_view::npos ? std::string_view() : field.substr(equals + 1);
+      if (!DecodedTextAllowed(value, name == "body")) return false;
     }
     if (amp == std::string_view::npos) return true;
     rest = rest.substr(amp + 1);

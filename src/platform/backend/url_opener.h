@@ -14,7 +14,8 @@ class UrlOpener {
   // an http, https or mailto URL is refused with a warning. True when the URL was passed on.
   static bool Open(const std::string& url);
   // The check on its own: http://host…, https://host… or mailto:… with no spaces, control, C1 or
-  // bidirectional characters anywhere; a mailto's fields are only to, cc, bcc, subject and body.
+  // bidirectional characters anywhere; a mailto's fields are only to, cc, bcc, subject and body,
+  // and neither they nor the address decode to such characters (the body may hold line breaks).
   static bool IsAllowed(std::string_view url);
 
   static void SetHeadless(bool headless);
