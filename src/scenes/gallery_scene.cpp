@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ads/ad_objects.h"
+#include "ads/mediation_ad_manager.h"
 #include "ads/reward_integrator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -54,7 +55,6 @@ class GalleryBuilder {
         _kit.Node(root, "Page", {0.5f, 0.5f}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight}, {0, 0});
     AddAdvertisingObjects(_kit.engine, Services::GetSettings());
     Header(page);
-    RewardButton(page);
     AddGalleryPainting(_kit, page);
     ButtonsCard(page);
     PicturesCard(page);
@@ -86,34 +86,57 @@ class GalleryBuilder {
   // ---- sections -----------------------------------------------------------------------------------
 
   void Header(SceneObject* root) {
-    Label(root, "Heading", "Widget gallery", {60, 50, 640, 96}, 76, TextAnchor::MiddleLeft, FontWeight::Bold);
-    Label(root, "Subheading", "ウィジェットの見本帳 — every widget on one page", {60, 146, 660, 56}, 36,
+    Label(root, "Heading", "Widget gallery", {60, 50, 500, 96}, 76, TextAnchor::MiddleLeft, FontWeight::Bold);
+    Label(root, "Subheading", "ウィジェットの見本帳 — every widget on one page", {60, 146, 500, 56}, 36,
           TextAnchor::MiddleLeft, FontWeight::Regular, kSoftInk);
   }
 
-  // The rewarded flow as a player meets it: an ad (or none) and then one payout, logged.
-  void RewardButton(SceneObject* root) {
-    Button* watch = RoundButton(root, "BtnGalleryReward", "Watch ad", {740, 50, 280, 96}, kLemon, "star.svg");
-    Text* paid = Label(root, "RewardCount", "Rewards paid: 0", {740, 150, 280, 44}, 28, TextAnchor::MiddleCenter,
-                       FontWeight::Regular, kSoftInk);
-    auto payouts = std::make_shared<int>(0);
-    Ref<Text> paidRef(paid);
-    watch->onClick.AddListener([payouts, paidRef] {
+  // The advertising flows as a player meets them: a rewarded ad (or none) and then one payout, and an
+  // interstitial whose close is heard by a dismissed listener; both logged.
+  // The two buttons sit in the title row of the buttons card, the count under the page's header.
+  void AdButtons(SceneObject* root, SceneObject* buttonsCard) {
+    Button* watch = RoundButton(buttonsCard, "BtnGalleryReward", "Reward", {360, 12, 320, 76}, kLemon, "star.svg");
+    Button* full = RoundButton(buttonsCard, "BtnGalleryInterstitial", "Full ad", {700, 12, 270, 76}, kSky);
+    Text* status = Label(root, "AdCount", AdStatus(0, 0), {560, 156, 460, 44}, 28, TextAnchor::MiddleRight,
+                         FontWeight::Regular, kSoftInk);
+    auto counts = std::make_shared<std::pair<int, int>>(0, 0);
+    Ref<Text> statusRef(status);
+    watch->onClick.AddListener([counts, statusRef] {
       RewardIntegrator* integrator = RewardIntegrator::SingletonPtr();
       if (!integrator) {
         Log::Warning("Gallery: no RewardIntegrator runs; no reward to show");
         return;
       }
-      integrator->ShowReward([payouts, paidRef] {
-        ++*payouts;
-        Log::Info("Gallery reward paid (" + std::to_string(*payouts) + " in all)");
-        if (Text* t = paidRef.Get()) t->SetText("Rewards paid: " + std::to_string(*payouts));
+      integrator->ShowReward([counts, statusRef] {
+        ++counts->first;
+        Log::Info("Gallery reward paid (" + std::to_string(counts->first) + " in all)");
+        if (Text* t = statusRef.Get()) t->SetText(AdStatus(counts->first, counts->second));
       });
     });
+    MediationAdManager* manager = MediationAdManager::Instance();
+    if (!manager) return;
+    // The manager outlives this scene and keeps its listeners; this one goes quiet with the label.
+    manager->AddOnInterstitialDismissedEventListener([counts, statusRef](const std::string&, const AdEventValue&) {
+      Text* t = statusRef.Get();
+      if (!t) return;
+      ++counts->second;
+      Log::Info("Gallery interstitial dismissed (" + std::to_string(counts->second) + " in all)");
+      t->SetText(AdStatus(counts->first, counts->second));
+    });
+    full->onClick.AddListener([] {
+      MediationAdManager* m = MediationAdManager::Instance();
+      if (!m) return;
+      m->ShowInterstitial([] { Log::Info("Gallery: no interstitial ready"); }, [] {});
+    });
+  }
+
+  static std::string AdStatus(int rewards, int closed) {
+    return "Rewards paid: " + std::to_string(rewards) + " · ads closed: " + std::to_string(closed);
   }
 
   void ButtonsCard(SceneObject* root) {
     SceneObject* card = Card(root, "Buttons", "Buttons", 230, 250);
+    AdButtons(root, card);
     Button* tap = RoundButton(card, "GalleryButton", "Tap me", {40, 100, 300, 112}, kPink);
     Text* counter = Label(card, "ClickCount", "Tapped 0 times", {40, 212, 300, 34}, 28, TextAnchor::MiddleCenter,
                           FontWeight::Regular, kSoftInk);
