@@ -7,6 +7,7 @@
 #include "game_app.h"
 #include "launch_options.h"
 #include "platform/data_dir.h"
+#include "platform/log.h"
 #include "prefs_command.h"
 #include "stage_check_command.h"
 
@@ -87,19 +88,22 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // CLI11 has a status per kind of mistake; ours are few: help and version are success, the rest usage.
-    return app.exit(error) == 0 ? dm::kExitOk : dm::kExitBadUsage;
+    if (error.get_exit_code() == 0) return app.exit(error) == 0 ? dm::kExitOk : dm::kExitBadUsage;
+    // The message quotes the arguments, which must not move the terminal's cursor or colours.
+    std::cerr << dm::EscapeForLog(error.what()) << "\nRun with --help for more information.\n";
+    return dm::kExitBadUsage;
   }
 
   if (!dataDir.empty()) options.dataDir = dataDir;
   if (!size.empty() && !dm::ParseSize(size, options.width, options.height)) {
     std::cerr << "--size must be WIDTHxHEIGHT with each side from " << dm::kMinSide << " to " << dm::kMaxSide
-              << " pixels (e.g. 540x960), not " << size << "\n";
+              << " pixels (e.g. 540x960), not " << dm::EscapeForLog(size) << "\n";
     return dm::kExitBadUsage;
   }
   for (const auto& [option, file] :
        {std::pair{"--screenshot", &options.screenshotFile}, std::pair{"--log", &options.logFile}}) {
     if (const std::string problem = dm::CheckOutputFolder(*file); !problem.empty()) {
-      std::cerr << option << ": " << problem << "\n";
+      std::cerr << option << ": " << dm::EscapeForLog(problem) << "\n";
       return dm::kExitBadUsage;
     }
   }

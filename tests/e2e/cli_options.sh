@@ -114,6 +114,19 @@ done <<'ROWS'
 0 | Exit status:                           | --help
 ROWS
 
+# Arguments quoted in a refusal cannot restyle the terminal or forge a line.
+for bad in $'--size=1\e[31mx2' $'--fps=1\e[2J' $'--bo\ngus' $'--screenshot=no\u202ewhere/a.png' $'--seconds=\xc2\x85'; do
+  set +e
+  output="$("$game" --headless --data-dir raw "$bad" 2>&1)"
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] || fail "'$bad' exited $status, not 2"
+  if LC_ALL=C grep -qP '[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\xe2\x80\xae' <<<"$output"; then
+    fail "the refusal of '$bad' shows a control or bidi character raw: $output"
+  fi
+  grep -qE '\\(x1b|n|u202e|u0085)' <<<"$output" || fail "the refusal of '$bad' does not show the character escaped: $output"
+done
+
 check 0 "doodlemere $version" --version
 [ "$("$game" --version)" = "doodlemere $version" ] || fail "--version prints more than the name and version"
 
