@@ -107,6 +107,7 @@ def cursor_blank():
     xf = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
     xf.XFixesGetCursorImage.restype = POINTER(XFixesCursorImage)
     xf.XFixesGetCursorImage.argtypes = [c_void_p]
+    xf.XFixesQueryExtension.argtypes = [c_void_p, POINTER(c_int), POINTER(c_int)]
     event_base, error_base = c_int(), c_int()
     if not xf.XFixesQueryExtension(dpy, byref(event_base), byref(error_base)):
         sys.exit("the X server has no XFIXES extension")
