@@ -50,7 +50,7 @@ bool GameBoot::Start(const LaunchOptions& options) {
   std::optional<std::filesystem::path> overrideFile;
   if (!options.settingsFile.empty()) overrideFile = options.settingsFile;
   const Settings settings = Settings::Load(AssetDir() / "settings.json", overrideFile);
-  Services::InstallDesktop(settings, _dataDir, options.offline);
+  Services::InstallDesktop(settings, _dataDir, options.offline, options.seed.value_or(1));
   return true;
 }
 

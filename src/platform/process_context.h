@@ -5,7 +5,7 @@
 //   log            sinks of Log                       start: no sinks
 //   mainThread     the post queue of MainThread       start: empty
 //   store          the store behind Prefs             start: none installed
-//   services       Services: remote config, analytics, attribution, settings
+//   services       Services: remote config, analytics, attribution, ad network, settings
 //                                                     start: stand-ins, default settings
 //   resources      resolvers of Resources             start: none
 //   images         ImageCache::Shared()               start: empty, zero counts, default budget
@@ -42,6 +42,7 @@ struct _SDL_GameController;
 
 namespace dm {
 
+class AdNetwork;
 class AttributionProvider;
 class EventAnalyticsService;
 class ImageCache;
@@ -68,6 +69,7 @@ struct ServiceSlots {
   std::shared_ptr<EventAnalyticsService> eventAnalytics;
   std::shared_ptr<ProgressionAnalyticsService> progressionAnalytics;
   std::shared_ptr<AttributionProvider> attribution;
+  std::shared_ptr<AdNetwork> ads;
   Settings settings;
 };
 

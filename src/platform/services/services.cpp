@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/process_context.h"
+#include "platform/services/simulated_ad_network.h"
 
 namespace dm {
 namespace {
@@ -55,6 +56,9 @@ AttributionProvider& Services::Attribution() {
   return OrFallback<AttributionProvider, NullAttribution>(Get().attribution);
 }
 
+AdNetwork& Services::Ads() { return OrFallback<AdNetwork, NullAdNetwork>(Get().ads); }
+void Services::SetAds(std::shared_ptr<AdNetwork> network) { Get().ads = std::move(network); }
+
 const Settings& Services::GetSettings() { return Get().settings; }
 
 void Services::SetRemoteConfig(std::shared_ptr<RemoteConfigService> service) { Get().remoteConfig = std::move(service); }
@@ -67,7 +71,8 @@ void Services::SetProgressionAnalytics(std::shared_ptr<ProgressionAnalyticsServi
 void Services::SetAttribution(std::shared_ptr<AttributionProvider> provider) { Get().attribution = std::move(provider); }
 void Services::SetSettings(Settings settings) { Get().settings = std::move(settings); }
 
-void Services::InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline) {
+void Services::InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline,
+                              unsigned adSeed) {
   SetSettings(settings);
   HttpRemoteConfigService::Options options;
   options.url = settings.RemoteConfigUrl();
@@ -77,6 +82,7 @@ void Services::InstallDesktop(const Settings& settings, const std::filesystem::p
   SetEventAnalytics(std::make_shared<JsonlEventAnalytics>(dataDir));
   SetProgressionAnalytics(std::make_shared<JsonlProgressionAnalytics>(dataDir));
   SetAttribution(std::make_shared<JsonlAttributionProvider>(dataDir));
+  SetAds(std::make_shared<SimulatedAdNetwork>(settings.AdSimulation(), adSeed, settings.PromotedGamePages()));
 }
 
 void Services::Reset() {
@@ -86,6 +92,7 @@ void Services::Reset() {
   slots.progressionAnalytics.reset();
   slots.attribution.reset();
   slots.settings = Settings();
+  slots.ads.reset();
 }
 
 }  // namespace dm

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/services/ad_network.h"
 #include "platform/services/analytics_services.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/settings.h"
@@ -18,16 +19,21 @@ class Services {
   static EventAnalyticsService& EventAnalytics();
   static ProgressionAnalyticsService& ProgressionAnalytics();
   static AttributionProvider& Attribution();
+  // The ad-mediation network; the stand-in never starts, so no ad ever loads.
+  static AdNetwork& Ads();
   static const Settings& GetSettings();
 
   static void SetRemoteConfig(std::shared_ptr<RemoteConfigService> service);
   static void SetEventAnalytics(std::shared_ptr<EventAnalyticsService> service);
   static void SetProgressionAnalytics(std::shared_ptr<ProgressionAnalyticsService> service);
   static void SetAttribution(std::shared_ptr<AttributionProvider> provider);
+  static void SetAds(std::shared_ptr<AdNetwork> network);
   static void SetSettings(Settings settings);
 
   // The desktop implementations over the data directory; offline makes every remote fetch fail at once.
-  static void InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline);
+  // adSeed seeds the simulated ad network's random draws.
+  static void InstallDesktop(const Settings& settings, const std::filesystem::path& dataDir, bool offline,
+                             unsigned adSeed = 1);
 
   // Back to the stand-ins and default settings (part of ProcessContext::Reset).
   static void Reset();
