@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "game_boot.h"
@@ -42,6 +43,15 @@ bool StartFirstScene(GameSession& session, const LaunchOptions& options) {
   }
   engine.LoadScene(options.scene.empty() ? kLoadingSceneName : options.scene);
   return true;
+}
+
+// The first option given that only a headless run reads, or nothing: a window would ignore it.
+std::string HeadlessOnlyOptionGiven(const LaunchOptions& options) {
+  if (!options.scriptFile.empty()) return "--script";
+  if (options.seconds) return "--seconds";
+  if (options.frames) return "--frames";
+  if (!options.screenshotFile.empty()) return "--screenshot";
+  return {};
 }
 
 // A script whose actions (a long stroke, say) have not all been carried out when the longest run is
@@ -98,7 +108,12 @@ int RunHeadless(const LaunchOptions& options) {
       return kExitFailed;
     }
   }
-  if (runner && !limited && !stopped && !runner->Finished()) return ReportScriptCutOff();
+  if (runner && !stopped && !runner->Finished()) {
+    // Cut off by the longest run, the script failed; cut off by the caller's own limit, it is what they asked.
+    if (!limited) return ReportScriptCutOff();
+    Log::Warning("script: the run ended at its --seconds/--frames limit before the script's last action and "
+                 "its effects were done");
+  }
   return runner ? runner->ExitCode() : 0;
 }
 
@@ -133,6 +148,10 @@ int RunGame(const LaunchOptions& options) {
   if (!options.lang.empty()) SystemInfo::SetLanguageOverride(options.lang);
   if (options.offline) SystemInfo::SetReachabilityOverride(NetworkReachability::NotReachable);
   const bool headless = options.headless || !HasDisplay();
+  if (const std::string option = HeadlessOnlyOptionGiven(options); !headless && !option.empty()) {
+    Log::Error(option + " is for headless runs and a window would ignore it; add --headless");
+    return kExitBadUsage;
+  }
   UrlOpener::SetHeadless(headless);
   return headless ? RunHeadless(options) : RunWindow(options);
 }

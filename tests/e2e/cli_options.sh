@@ -106,6 +106,7 @@ done <<'ROWS'
 3 | the folder nowhere does not exist      | --headless --script dump_missing.jsonl
 3 | before the script's last action and its effects were done | --headless --fps 1 --script long_stroke.jsonl
 0 | script: stroke of 550 points          | --headless --fps 1 --script fitting_stroke.jsonl
+0 | ended at its --seconds/--frames limit before the script's last action | --headless --frames 2 --script quit.jsonl
 # accepted values run
 0 | screenshot written: shot.png           | --headless --frames 2 --fps 1000 --size 64x8192 --screenshot shot.png
 0 | screenshot written: shot2.png          | --headless --seconds 0.05 --fps 1 --size 8192x64 --seed 4294967295 --screenshot shot2.png
@@ -125,6 +126,17 @@ for bad in $'--size=1\e[31mx2' $'--fps=1\e[2J' $'--bo\ngus' $'--screenshot=no\u2
     fail "the refusal of '$bad' shows a control or bidi character raw: $output"
   fi
   grep -qE '\\(x1b|n|u202e|u0085)' <<<"$output" || fail "the refusal of '$bad' does not show the character escaped: $output"
+done
+
+# With a display and without --headless the game opens a window, which has no use for these.
+for option in "--script quit.jsonl" "--seconds 1" "--frames 5" "--screenshot shot3.png"; do
+  set +e
+  output="$(DISPLAY=:nonexistent timeout 20 "$game" --data-dir window $option 2>&1)"
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] || fail "'$option' in a window exited $status, not 2: $output"
+  grep -qF -- "${option% *} is for headless runs and a window would ignore it; add --headless" <<<"$output" ||
+    fail "'$option' in a window gave no clear message: $output"
 done
 
 check 0 "doodlemere $version" --version
