@@ -1,4 +1,4 @@
-// Log sinks and the global dispatcher.
+// Log sinks and the global dispatcher over the sink list the ProcessContext keeps.
 #include "platform/log.h"
 
 #include <fcntl.h>
@@ -10,18 +10,14 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/process_context.h"
+
 namespace dm {
 namespace {
 
-struct LogState {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<LogSink>> sinks;
-};
+using LogState = LogSinkList;
 
-LogState& State() {
-  static LogState state;
-  return state;
-}
+LogState& State() { return ProcessContext::Get().log; }
 
 std::string FormatLine(const LogLine& line) {
   std::string text(LogLevelName(line.level));
