@@ -1,16 +1,14 @@
-// The process-wide choice of key-value store behind `Prefs`.
+// The process-wide choice of key-value store behind `Prefs`, kept in the ProcessContext.
 #include "platform/services/key_value_store.h"
 
 #include "platform/log.h"
+#include "platform/process_context.h"
 #include "platform/services/sqlite_store.h"
 
 namespace dm {
 namespace {
 
-std::shared_ptr<KeyValueStore>& Current() {
-  static std::shared_ptr<KeyValueStore> store;
-  return store;
-}
+std::shared_ptr<KeyValueStore>& Current() { return ProcessContext::Get().store; }
 
 }  // namespace
 
