@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/process_context.h"
 
 namespace dm {
 
@@ -18,15 +19,7 @@ constexpr Uint16 kLowFrequency = 0x2000;
 constexpr Uint16 kHighFrequency = 0x5000;
 constexpr Uint32 kDurationMs = 35;
 
-struct HapticsState {
-  std::vector<SDL_GameController*> pads;
-  std::function<void()> handler;
-};
-
-HapticsState& State() {
-  static HapticsState state;
-  return state;
-}
+HapticsState& State() { return ProcessContext::Get().haptics; }
 
 }  // namespace
 

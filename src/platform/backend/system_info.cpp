@@ -13,21 +13,15 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/process_context.h"
+
 namespace dm {
 
 namespace {
 
-struct InfoState {
-  std::string languageOverride;
-  std::optional<NetworkReachability> reachabilityOverride;
-  std::optional<NetworkReachability> cached;
-  std::chrono::steady_clock::time_point cachedAt;
-};
+using InfoState = SystemInfoState;
 
-InfoState& State() {
-  static InfoState state;
-  return state;
-}
+InfoState& State() { return ProcessContext::Get().systemInfo; }
 
 std::string Trim(std::string s) {
   const auto notSpace = [](unsigned char c) { return !std::isspace(c); };

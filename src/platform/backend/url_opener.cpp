@@ -7,20 +7,15 @@
 #include <cctype>
 
 #include "platform/log.h"
+#include "platform/process_context.h"
 
 namespace dm {
 
 namespace {
 
-struct OpenerState {
-  bool headless = false;
-  std::function<bool(const std::string&)> handler;
-};
+using OpenerState = UrlOpenerState;
 
-OpenerState& State() {
-  static OpenerState state;
-  return state;
-}
+OpenerState& State() { return ProcessContext::Get().urlOpener; }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() &&
