@@ -11,6 +11,8 @@ namespace dm {
 std::filesystem::path ResolveDataDir(const std::optional<std::string>& explicitDir);
 
 // Creates the directory (and parents) with mode 0700. Returns false and logs an error on failure.
+// An existing directory that other users may write to is used, with one warning per directory and
+// process: anyone who can write there can plant files and links next to the game's own.
 bool EnsureDataDir(const std::filesystem::path& dir);
 
 }  // namespace dm

@@ -18,6 +18,7 @@ FileProblem Problem(FileError error, std::string reason) { return FileProblem{er
 FileProblem FromErrno(int err) {
   if (err == ENOENT) return Problem(FileError::Missing, "does not exist");
   if (err == ELOOP) return Problem(FileError::Link, "is a symbolic link");
+  if (err == EISDIR) return Problem(FileError::NotRegular, "is a directory");
   // Opening a FIFO for writing without a reader, non-blocking, fails this way.
   if (err == ENXIO) return Problem(FileError::NotRegular, "is not a regular file");
   return Problem(FileError::Io, std::strerror(err));

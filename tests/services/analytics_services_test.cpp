@@ -1,8 +1,17 @@
 // The JSON Lines files of the three analytics services hold exactly the events sent.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+
+#include "platform/log.h"
+#include "platform/safe_file.h"
 #include "platform/services/analytics_services.h"
 #include "support/temp_dir.h"
 
@@ -102,6 +111,84 @@ TEST(AnalyticsServicesTest, InvalidTextIsReplacedInsteadOfThrown) {
   JsonlEventAnalytics events(dir.Path(), TickingClock());
   EXPECT_NO_THROW(events.LogEvent("bad", {{"stage_name", std::string("\xff\xfe")}}));
   EXPECT_EQ(ReadLines(dir / "analytics/events.jsonl").size(), 1u);
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct PlantedCase {
+  const char* name;
+  std::function<void(const test::TempDir&)> plant;
+  const char* reason;
+};
+
+TEST(AnalyticsServicesTest, PlantedLinksAndSpecialFilesAreNeverWrittenThrough) {
+  using namespace std::chrono_literals;
+  const std::vector<PlantedCase> cases = {
+      {"the file is a link to another file",
+       [](const test::TempDir& d) {
+         std::filesystem::create_directory(d / "analytics");
+         std::filesystem::create_symlink(d / "victim.txt", d / "analytics/events.jsonl");
+       },
+       "is a symbolic link"},
+      {"the file is a dangling link",
+       [](const test::TempDir& d) {
+         std::filesystem::create_directory(d / "analytics");
+         std::filesystem::create_symlink(d / "created_by_the_game.txt", d / "analytics/events.jsonl");
+       },
+       "is a symbolic link"},
+      {"the folder is a link to another folder",
+       [](const test::TempDir& d) {
+         std::filesystem::create_directory(d / "elsewhere");
+         std::filesystem::create_symlink(d / "elsewhere", d / "analytics");
+       },
+       "is a symbolic link"},
+      {"the file is a FIFO nobody reads",
+       [](const test::TempDir& d) {
+         std::filesystem::create_directory(d / "analytics");
+         ASSERT_EQ(::mkfifo((d / "analytics/events.jsonl").c_str(), 0600), 0);
+       },
+       "is not a regular file"},
+      {"the file is a directory",
+       [](const test::TempDir& d) { std::filesystem::create_directories(d / "analytics/events.jsonl"); },
+       "is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    { std::ofstream(dir / "victim.txt") << "precious"; }
+    c.plant(dir);
+    ScopedLogCapture log;
+    auto sent = std::async(std::launch::async, [&] {
+      JsonlEventAnalytics events(dir.Path(), TickingClock());
+      events.LogEvent("first");
+      events.LogEvent("second");
+    });
+    if (sent.wait_for(30s) != std::future_status::ready) {
+      ADD_FAILURE() << "sending an event blocked";
+      UniqueFd release(::open((dir / "analytics/events.jsonl").c_str(), O_RDWR | O_NONBLOCK));
+      sent.wait();
+    }
+    EXPECT_EQ(log.Count("its events are dropped"), 1);  // said once, not per event
+    EXPECT_TRUE(log.Contains(c.reason));
+    EXPECT_EQ(log.Sink().Lines().front().level, LogLevel::Error);
+    EXPECT_EQ(ReadText(dir / "victim.txt"), "precious");
+    EXPECT_FALSE(std::filesystem::exists(dir / "created_by_the_game.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere/events.jsonl"));
+  }
+}
+
+TEST(AnalyticsServicesTest, NewFilesAndTheirFolderArePrivate) {
+  test::TempDir dir;
+  JsonlEventAnalytics events(dir.Path(), TickingClock());
+  events.LogEvent("first");
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "analytics").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((dir / "analytics/events.jsonl").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 // The desktop remote-config client against a real local HTTP server, file URLs and its persisted values.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "http_test_server.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
+#include "platform/safe_file.h"
 #include "platform/services/remote_config_service.h"
 #include "support/temp_dir.h"
 
@@ -132,6 +138,8 @@ TEST_F(RemoteConfigServiceTest, BadAnswersEndInFailureAndKeepEarlierValues) {
       {"json but not an object", {200, R"(["A","remote"])", true, false}, "not a JSON object"},
       {"over the cap with a length", {200, big, true, false}, "larger than 1 MiB"},
       {"over the cap without a length", {200, bigJson, false, false}, "larger than 1 MiB"},
+      {"300,000 levels deep", {200, "{\"zzz\":" + std::string(300000, '[') + std::string(300000, ']') + "}", true, false},
+       "nests deeper than"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,6 +194,150 @@ TEST_F(RemoteConfigServiceTest, FileUrls) {
 
   auto missing = MakeService("file://" + (dir / "absent.json").string());
   EXPECT_EQ(FetchAndWait(*missing), FetchStatus::Failure);
+}
+
+TEST_F(RemoteConfigServiceTest, FileUrlsAtSpecialFilesFailAtOnce) {
+  const auto fifo = dir / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.json");
+  std::filesystem::create_symlink(fifo, dir / "link_to_fifo.json");
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* logFragment;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO nobody writes to", fifo.string(), "is not a regular file"},
+      {"a link to that FIFO", (dir / "link_to_fifo.json").string(), "is not a regular file"},
+      {"a directory", (dir / "folder.json").string(), "is a directory"},
+      {"a device without end", "/dev/zero", "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto service = MakeService("file://" + c.path);
+    service->SetDefaults({{"A", std::string("default")}});
+    ScopedLogCapture log;
+    EXPECT_EQ(FetchAndWait(*service), FetchStatus::Failure);
+    EXPECT_TRUE(log.Contains(c.logFragment));
+    EXPECT_EQ(service->GetValue("A").AsString(), "default");
+    // Should a worker still sit in open() on the FIFO, this releases it.
+    UniqueFd release(::open(fifo.c_str(), O_RDWR | O_NONBLOCK));
+  }
+}
+
+TEST_F(RemoteConfigServiceTest, PersistedFileThatIsNotARegularFileIsRefusedWithoutBlocking) {
+  const auto persisted = dir / "remote_config.json";
+  WriteText(dir / "elsewhere.json", R"({"A":"planted"})");
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(persisted.c_str(), 0600), 0); }, "it is not a regular file"},
+      {"a directory", [&] { std::filesystem::create_directory(persisted); }, "it is a directory"},
+      {"a link to a valid file", [&] { std::filesystem::create_symlink(dir / "elsewhere.json", persisted); },
+       "it is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(persisted);
+    c.plant();
+    ScopedLogCapture log;
+    auto made = std::async(std::launch::async, [&] { return MakeService(""); });
+    if (made.wait_for(30s) != std::future_status::ready) {
+      ADD_FAILURE() << "the start waited on " << persisted;
+      UniqueFd release(::open(persisted.c_str(), O_RDWR | O_NONBLOCK));
+      made.wait();
+    }
+    auto service = made.get();
+    service->SetDefaults({{"A", std::string("default")}});
+    EXPECT_TRUE(log.Contains("cannot read " + persisted.string() + ": " + c.reason));
+    EXPECT_EQ(log.Sink().Lines().front().level, LogLevel::Error);
+    EXPECT_EQ(service->GetValue("A").AsString(), "default");
+  }
+}
+
+TEST_F(RemoteConfigServiceTest, ActivationNeverWritesThroughPlantedLinks) {
+  const auto persisted = dir / "remote_config.json";
+  WriteText(dir / "victim.txt", "precious");
+  // A link at the file's own name, and at names a temporary for it could once be given.
+  std::filesystem::create_symlink(dir / "victim.txt", persisted);
+  for (const std::string& suffix : std::vector<std::string>{".tmp", ".tmp-" + std::to_string(::getpid())}) {
+    std::filesystem::create_symlink(dir / "victim.txt", persisted.string() + suffix);
+  }
+  WriteText(dir / "payload.json", R"({"A":"fetched"})");
+  {
+    auto service = MakeService("file://" + (dir / "payload.json").string());
+    ASSERT_EQ(FetchAndWait(*service), FetchStatus::Success);
+    ASSERT_TRUE(ActivateAndWait(*service));
+  }
+  EXPECT_EQ(ReadText(dir / "victim.txt"), "precious");
+  struct stat info {};
+  ASSERT_EQ(::lstat(persisted.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ScopedLogCapture log;
+  auto next = MakeService("");
+  EXPECT_EQ(next->GetValue("A").AsString(), "fetched");
+  EXPECT_FALSE(log.Contains("cannot read"));
+}
+
+struct OutOfRangeCase {
+  const char* name;
+  std::string payload;
+  const char* skipped;  // nullptr: nothing is skipped
+};
+
+TEST_F(RemoteConfigServiceTest, NumberOutOfRangeSkipsOnlyItsEntry) {
+  const std::vector<OutOfRangeCase> cases = {
+      {"too large", R"({"InterstitialFirstShow": 1e400, "StageIdList": "5,6"})", "InterstitialFirstShow"},
+      {"too large and negative", R"({"StageIdList": "5,6", "RoomBtnFirstShow": -1.5E+999})", "RoomBtnFirstShow"},
+      {"four hundred digits", R"({"InterstitialInterval": 1)" + std::string(400, '0') + R"(, "StageIdList": "5,6"})",
+       "InterstitialInterval"},
+      {"inside a list", R"({"Nested": [1, 2, 1e400], "StageIdList": "5,6"})", "Nested"},
+      {"too small reads as zero", R"({"Tiny": 1e-400, "StageIdList": "5,6"})", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "remote_config.json");
+    WriteText(dir / "payload.json", c.payload);
+    const std::map<std::string, RemoteDefault> defaults = {
+        {"InterstitialFirstShow", 4}, {"InterstitialInterval", 30.0f}, {"RoomBtnFirstShow", 11.0f}};
+    {
+      auto service = MakeService("file://" + (dir / "payload.json").string());
+      service->SetDefaults(defaults);
+      ScopedLogCapture log;
+      ASSERT_EQ(FetchAndWait(*service), FetchStatus::Success);
+      ASSERT_TRUE(ActivateAndWait(*service));
+      EXPECT_FALSE(log.Contains("not valid JSON"));
+      EXPECT_EQ(service->GetValue("StageIdList").AsString(), "5,6");
+      if (c.skipped) {
+        EXPECT_TRUE(log.Contains(std::string("'") + c.skipped + "' in the answer from file://"));
+        for (const LogLine& line : log.Sink().Lines()) {
+          if (line.message.find("out of range") != std::string::npos) {
+            EXPECT_EQ(line.level, LogLevel::Warning);
+          }
+        }
+        EXPECT_EQ(log.Count("holds a number out of range; ignored"), 1);
+        const ConfigValue value = service->GetValue(c.skipped);
+        const auto builtIn = defaults.find(c.skipped);
+        if (builtIn == defaults.end()) {
+          EXPECT_EQ(value.GetKind(), ConfigValue::Kind::None);
+        } else {
+          EXPECT_EQ(value.AsDouble(), ConfigValueFromDefault(builtIn->second).AsDouble());
+        }
+      } else {
+        EXPECT_FALSE(log.Contains("out of range"));
+        EXPECT_EQ(service->GetValue("Tiny").AsDouble(), 0.0);
+      }
+    }
+    // What was kept reads back in the next run without complaint.
+    ScopedLogCapture log;
+    auto next = MakeService("");
+    EXPECT_EQ(next->GetValue("StageIdList").AsString(), "5,6");
+    EXPECT_FALSE(log.Contains("damaged"));
+  }
 }
 
 TEST_F(RemoteConfigServiceTest, NoUrlOrOfflineFailsAtOnceButStillPostsTheCompletion) {

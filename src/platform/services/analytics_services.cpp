@@ -1,7 +1,9 @@
 // Desktop analytics and attribution: one JSON Lines file per service in <data>/analytics/.
 #include "platform/services/analytics_services.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -51,21 +53,26 @@ std::filesystem::path AnalyticsDir(const std::filesystem::path& dataDir) { retur
 JsonLinesWriter::JsonLinesWriter(std::filesystem::path path, AnalyticsClock clock)
     : _path(std::move(path)), _clock(clock ? std::move(clock) : AnalyticsClock(SystemClockSeconds)) {}
 
-JsonLinesWriter::~JsonLinesWriter() {
-  if (_file) std::fclose(_file);
-}
+JsonLinesWriter::~JsonLinesWriter() = default;
 
 bool JsonLinesWriter::Open() {
-  if (_file) return true;
+  if (_file.Valid()) return true;
   if (_failed) return false;
-  if (!EnsureDataDir(_path.parent_path())) {
+  const std::filesystem::path folder = _path.parent_path();
+  if (const std::filesystem::path dataDir = folder.parent_path(); !dataDir.empty() && !EnsureDataDir(dataDir)) {
     _failed = true;
     return false;
   }
-  _file = std::fopen(_path.c_str(), "a");
-  if (!_file) {
+  FileProblem problem;
+  if (!EnsurePrivateSubdirectory(folder, problem)) {
     _failed = true;
-    Log::Error("analytics: cannot open " + _path.string() + "; its events are dropped");
+    Log::Error("analytics: cannot use " + folder.string() + ": " + problem.reason + "; its events are dropped");
+    return false;
+  }
+  _file = AppendNoFollow(_path, problem);
+  if (!_file.Valid()) {
+    _failed = true;
+    Log::Error("analytics: cannot open " + _path.string() + ": " + problem.reason + "; its events are dropped");
     return false;
   }
   return true;
@@ -79,8 +86,8 @@ void JsonLinesWriter::Write(std::string_view event, const nlohmann::ordered_json
   line["params"] = params.is_object() ? params : nlohmann::ordered_json::object();
   // Invalid UTF-8 in a name is replaced rather than thrown on: an event never takes the game down.
   const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-  if (std::fwrite(text.data(), 1, text.size(), _file) != text.size() || std::fflush(_file) != 0) {
-    Log::Error("analytics: cannot write to " + _path.string());
+  if (!WriteAll(_file.Get(), text)) {
+    Log::Error("analytics: cannot write to " + _path.string() + ": " + std::strerror(errno));
   }
 }
 

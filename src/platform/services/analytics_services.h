@@ -2,7 +2,6 @@
 // that append one JSON line per event to files in <data>/analytics/.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "platform/safe_file.h"
 
 namespace dm {
 
@@ -68,8 +69,9 @@ class AttributionProvider {
 using AnalyticsClock = std::function<double()>;
 double SystemClockSeconds();
 
-// Appends {"t":…,"event":…,"params":{…}} lines to one file, flushed per line. Opens lazily and reports a
-// file it cannot open once.
+// Appends {"t":…,"event":…,"params":{…}} lines to one file, written through per line. Opens lazily and
+// reports a file it cannot open once. The file and its folder are never reached through a symbolic link,
+// and the file must be a regular one: a planted link or FIFO is refused, not written through or waited on.
 class JsonLinesWriter {
  public:
   JsonLinesWriter(std::filesystem::path path, AnalyticsClock clock);
@@ -85,7 +87,7 @@ class JsonLinesWriter {
 
   std::filesystem::path _path;
   AnalyticsClock _clock;
-  std::FILE* _file = nullptr;
+  UniqueFd _file;
   bool _failed = false;
 };
 

@@ -7,10 +7,11 @@
 
 namespace dm {
 
-BackgroundWorkers::BackgroundWorkers() : _shared(std::make_shared<Shared>()) {}
+BackgroundWorkers::BackgroundWorkers(std::chrono::milliseconds shutdownWait)
+    : _shared(std::make_shared<Shared>()), _shutdownWait(shutdownWait) {}
 
 BackgroundWorkers::~BackgroundWorkers() {
-  if (!WaitIdle(kShutdownWait)) {
+  if (!WaitIdle(_shutdownWait)) {
     Log::Warning("background work still running at shutdown; left to finish on its own");
   }
 }

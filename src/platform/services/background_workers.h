@@ -14,14 +14,14 @@ namespace dm {
 // to finish on its own.
 class BackgroundWorkers {
  public:
-  BackgroundWorkers();
-  // Waits at most kShutdownWait for running work.
+  // Long enough for an aborted transfer to notice (libcurl checks about once a second).
+  static constexpr std::chrono::milliseconds kShutdownWait{2500};
+
+  explicit BackgroundWorkers(std::chrono::milliseconds shutdownWait = kShutdownWait);
+  // Waits at most the shutdown wait for running work, then leaves what still runs to finish on its own.
   ~BackgroundWorkers();
   BackgroundWorkers(const BackgroundWorkers&) = delete;
   BackgroundWorkers& operator=(const BackgroundWorkers&) = delete;
-
-  // Long enough for an aborted transfer to notice (libcurl checks about once a second).
-  static constexpr std::chrono::milliseconds kShutdownWait{2500};
 
   // Throws std::system_error when no thread can be started.
   void Start(std::function<void()> work);
@@ -36,6 +36,7 @@ class BackgroundWorkers {
     int running = 0;
   };
   std::shared_ptr<Shared> _shared;
+  std::chrono::milliseconds _shutdownWait;
 };
 
 }  // namespace dm
