@@ -18,9 +18,10 @@
 //   Screen and Input                                  start: 1080 × 1920, pointer up at the origin
 //   SingletonComponent<T>::Instance()'s memo          start: nothing remembered (via reset hooks)
 // Left out on purpose: counters that must never repeat (raster and texture ids, transform
-// epochs, UI structure versions), the registries that live components join and leave themselves
-// (UI registries, animated components), libcurl's once-per-process start-up, and the device
-// facts read once (model, operating system).
+// epochs, UI structure versions); what an engine's own objects install and remove as they come
+// and go (the current engine, event system, UI renderer and tween runner, the UI registries and
+// the animated components); libcurl's once-per-process start-up; the device facts read once
+// (model, operating system); and the one-time "no tween runner" warning.
 //
 // Reset() is for the gaps between tests: no engine, renderer or worker of the old case alive.
 #pragma once

@@ -15,13 +15,8 @@ class TestController : public SelfRegisteringSingleton<TestController> {
 
 namespace {
 
-class SingletonTest : public test::EngineFixture {
- protected:
-  SingletonTest() {
-    TestManager::ResetForTests();
-    TestController::Singleton.Reset();
-  }
-};
+// The fixture's process reset forgets the instances an earlier case remembered.
+class SingletonTest : public test::EngineFixture {};
 
 TEST_F(SingletonTest, InstanceBeforeAnyExistsIsNoneWithAWarningEachTime) {
   EXPECT_EQ(TestManager::Instance(), nullptr);
