@@ -55,6 +55,12 @@ class SilentAttribution : public AttributionProvider, public AttributionService 
   void SendEvent(std::string_view) override {}
 };
 
+// Reads as started, which the stand-in never does.
+class StartedAds : public NullAdNetwork {
+ public:
+  bool IsInitialized() const override { return true; }
+};
+
 struct Panel : Component {};
 
 // Public members: the table's cases are plain functions that reach into the fixture.
@@ -105,6 +111,8 @@ const std::vector<Part>& Parts() {
        [](ProcessContextTest&) { return dynamic_cast<SilentProgression*>(&Services::ProgressionAnalytics()) == nullptr; }},
       {"attribution", [](ProcessContextTest&) { Services::SetAttribution(std::make_shared<SilentAttribution>()); },
        [](ProcessContextTest&) { return dynamic_cast<SilentAttribution*>(&Services::Attribution()) == nullptr; }},
+      {"ad network", [](ProcessContextTest&) { Services::SetAds(std::make_shared<StartedAds>()); },
+       [](ProcessContextTest&) { return !Services::Ads().IsInitialized(); }},
       {"settings",
        [](ProcessContextTest&) {
          Services::SetSettings(Settings(nlohmann::json{{"remote_config_url", "file:///elsewhere.json"}}));

@@ -85,14 +85,7 @@ void Services::InstallDesktop(const Settings& settings, const std::filesystem::p
   SetAds(std::make_shared<SimulatedAdNetwork>(settings.AdSimulation(), adSeed, settings.PromotedGamePages()));
 }
 
-void Services::Reset() {
-  ServiceSlots& slots = Get();
-  slots.remoteConfig.reset();
-  slots.eventAnalytics.reset();
-  slots.progressionAnalytics.reset();
-  slots.attribution.reset();
-  slots.settings = Settings();
-  slots.ads.reset();
-}
+// A whole new set of slots, so a slot added later is reset without being named here.
+void Services::Reset() { Get() = ServiceSlots{}; }
 
 }  // namespace dm
