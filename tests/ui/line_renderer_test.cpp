@@ -281,6 +281,9 @@ TEST(PolylineLayerTest, LooksLikeOneStrokeOfTheWholePath) {
       {"corner with butt ends", {{30, 30}, {200, 40}, {60, 170}}, false},
       {"corner with round ends", {{30, 30}, {200, 40}, {60, 170}}, true},
       {"one point", {{120, 120}}, true},
+      // Ink only round the edge: whole tiles inside hold none and are left out of the blend.
+      {"square ring", {{20, 20}, {280, 20}, {280, 200}, {20, 200}, {20, 24}}, true},
+      {"far corners joined by a diagonal", {{15, 15}, {285, 205}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

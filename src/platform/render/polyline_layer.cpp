@@ -51,6 +51,9 @@ void PolylineLayer::Release() {
   _width = _height = 0;
   _drawn = 0;
   _box = {};
+  _tiles.clear();
+  _tileColumns = 0;
+  _inkedTiles = 0;
   _stale = true;
 }
 
@@ -74,6 +77,9 @@ void RenderContext::DrawPolylineLayer(PolylineLayer& layer, std::span<const Vect
     layer._width = w;
     layer._height = h;
     layer._box = {};
+    layer._tileColumns = (w + PolylineLayer::kTile - 1) / PolylineLayer::kTile;
+    layer._tiles.assign(std::size_t(layer._tileColumns) * std::size_t((h + PolylineLayer::kTile - 1) / PolylineLayer::kTile), 0);
+    layer._inkedTiles = 0;
     layer._stale = true;
   }
   // Anything but appended points means starting over; the last drawn point is checked too, so an
@@ -83,6 +89,8 @@ void RenderContext::DrawPolylineLayer(PolylineLayer& layer, std::span<const Vect
     const PolylineLayer::Box& b = layer._box;
     ClearBox(layer._coverage.Get(), b.x0, b.y0, b.x1, b.y1);
     layer._box = {};
+    std::fill(layer._tiles.begin(), layer._tiles.end(), 0);
+    layer._inkedTiles = 0;
     layer._drawn = 0;
     layer._device = device;
     layer._lineWidth = width;
@@ -142,11 +150,25 @@ void RenderContext::DrawPolylineLayer(PolylineLayer& layer, std::span<const Vect
       cairo_restore(cr.get());
       cairo_surface_flush(piece);
 
-      // Coverage of the union, taken as the larger of the two: independent of drawing order.
+      // Coverage of the union, taken as the larger of the two: independent of drawing order. Each
+      // tile the piece inks is marked for the blend.
+      constexpr int T = PolylineLayer::kTile;
       for (int y = y0; y < y1; ++y) {
         const unsigned char* src = pieceData + std::size_t(y) * std::size_t(stride);
         unsigned char* dst = coverageData + std::size_t(y) * std::size_t(stride);
-        for (int x = x0; x < x1; ++x) dst[x] = std::max(dst[x], src[x]);
+        unsigned char* tiles = layer._tiles.data() + std::size_t(y / T) * std::size_t(layer._tileColumns);
+        for (int tx = x0 / T; tx * T < x1; ++tx) {
+          const int xa = std::max(x0, tx * T), xb = std::min(x1, (tx + 1) * T);
+          unsigned char ink = 0;
+          for (int x = xa; x < xb; ++x) {
+            ink |= src[x];
+            dst[x] = std::max(dst[x], src[x]);
+          }
+          if (ink != 0 && tiles[tx] == 0) {
+            tiles[tx] = 1;
+            ++layer._inkedTiles;
+          }
+        }
       }
       cairo_surface_mark_dirty_rectangle(coverage, x0, y0, x1 - x0, y1 - y0);
       PolylineLayer::Box& box = layer._box;
@@ -178,7 +200,21 @@ void RenderContext::DrawPolylineLayer(PolylineLayer& layer, std::span<const Vect
   ++_stats.draws;
   cairo_save(_cr);
   cairo_identity_matrix(_cr);
-  cairo_rectangle(_cr, box.x, box.y, box.w, box.h);
+  // Clip to the runs of inked tiles inside the box: the blend never visits ink-free pixels, and
+  // outside these tiles the coverage is zero, so the pixels are those of blending the whole layer.
+  constexpr int T = PolylineLayer::kTile;
+  const int tx0 = b.x0 / T, tx1 = (b.x1 - 1) / T;
+  for (int ty = b.y0 / T; ty <= (b.y1 - 1) / T; ++ty) {
+    const unsigned char* tiles = layer._tiles.data() + std::size_t(ty) * std::size_t(layer._tileColumns);
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      if (tiles[tx] == 0) continue;
+      int end = tx;
+      while (end < tx1 && tiles[end + 1] != 0) ++end;
+      const int x = tx * T, y = ty * T;
+      cairo_rectangle(_cr, x, y, std::min((end + 1) * T, w) - x, std::min(y + T, h) - y);
+      tx = end;
+    }
+  }
   cairo_clip(_cr);
   Solid(color);
   cairo_mask_surface(_cr, layer._coverage.Get(), 0, 0);

@@ -6,9 +6,12 @@
 // depend on how the points were split across frames: a layer grown point by point is, pixel for
 // pixel, the layer drawn from all the points at once. The colour is applied when the layer is
 // blended into the frame, so colour changes cost nothing, and a translucent line stays even.
+// The blend visits only the tiles that hold ink, so a long stroke across the screen costs what its
+// ink covers, not its bounding box.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/render/surface_ref.h"
@@ -29,6 +32,10 @@ class PolylineLayer {
   // For tests and benchmarks: how often the layer started over, and how many pieces it rasterised.
   int Rebuilds() const { return _rebuilds; }
   std::size_t PiecesDrawn() const { return _pieces; }
+  // Tiles of kTile x kTile device pixels that hold ink (only these are blended into the frame).
+  std::size_t InkedTiles() const { return _inkedTiles; }
+
+  static constexpr int kTile = 32;
 
  private:
   friend class RenderContext;
@@ -50,6 +57,10 @@ class PolylineLayer {
   std::size_t _drawn = 0;
   Vector2 _lastDrawn;    // the last point in the layer, to notice an edit that was not announced
   Box _box;
+  // One flag per tile, row by row: the tile holds ink. Cleared with the coverage.
+  std::vector<unsigned char> _tiles;
+  int _tileColumns = 0;
+  std::size_t _inkedTiles = 0;
   int _rebuilds = 0;
   std::size_t _pieces = 0;
 };
