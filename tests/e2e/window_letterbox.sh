@@ -77,4 +77,15 @@ for size in 600x1300 1280x720; do
   stop_process "$game_pid"
   game_pid=""
 done
+# A window resized from the phone shape to 1280x720 is laid out again by the same rule: it shows what the
+# headless screenshot at 1280x720 (the last one above) shows.
+start_window resize.log 540 960 --scene GameScene --data-dir data-resize
+xdotool windowmove "$win" 0 0 windowsize "$win" 1280 720  # whole on the screen, so its pixels can be read
+read -r fbw fbh offx offy <<< "$(game_area 1280 720)"
+read -r dx dy dw dh <<< "$(rect_of stage.json DayText)"
+resized_like_headless() {
+  [ "$(python3 "$x11" differing "$win" headless_1280x720.png $((dx + offx)) $((dy + offy)) "$dw" "$dh")" -eq 0 ] &&
+    [ "$(python3 "$x11" differing "$win" headless_1280x720.png 0 0 "$offx" 720)" -eq 0 ]
+}
+wait_until 30 "the resized window to show the stage as headless does at 1280x720" resized_like_headless
 echo "window letterbox: ok"
