@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +210,73 @@ TEST_F(SqliteStoreFile, AMissingDirectoryFallsBackToMemoryWithoutMovingAnything)
   EXPECT_EQ(store.GetInt("TotalCoin", 0), 30);
   EXPECT_TRUE(CorruptCopies(dir.Path()).empty());
 }
+
+// A fault that keeps the store from being opened although its file is fine, and its removal.
+struct OpenFault {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+  std::function<void(const fs::path& file)> undo;
+  const char* why;
+};
+
+void PrintTo(const OpenFault& fault, std::ostream* out) { *out << fault.name; }
+
+class UnopenableStore : public SqliteStoreFile, public ::testing::WithParamInterface<OpenFault> {};
+
+TEST_P(UnopenableStore, StaysInPlaceWhileTheSessionRunsOnMemoryAndKeepsEveryValueForLater) {
+  {
+    SqliteStore store(dir.Path());
+    store.SetInt("ClearedLevel", 12);
+    store.SetString("SKIN_CHARACTER_UNLOCKED", "0,3,5");
+  }
+  const std::string bytes = ReadBytes(File());
+  GetParam().make(File());
+  {
+    ScopedLogCapture log;
+    SqliteStore store(dir.Path());
+    EXPECT_FALSE(store.IsPersistent());
+    ASSERT_EQ(log.Sink().Lines().size(), 1u);
+    const std::string& line = log.Sink().Lines()[0].message;
+    EXPECT_EQ(log.Sink().Lines()[0].level, LogLevel::Error);
+    EXPECT_NE(line.find("Cannot open the key-value store " + File().string() + " ("), std::string::npos) << line;
+    EXPECT_NE(line.find(GetParam().why), std::string::npos) << line;
+    EXPECT_NE(line.find("leaving it as it is"), std::string::npos) << line;
+    store.SetInt("TotalCoin", 40);
+    EXPECT_EQ(store.GetInt("TotalCoin", 0), 40) << "the session goes on in memory";
+  }
+  EXPECT_TRUE(CorruptCopies(dir.Path()).empty());
+  GetParam().undo(File());
+  EXPECT_TRUE(ReadBytes(File()) == bytes) << "the file is left as it was";
+
+  ScopedLogCapture log;
+  SqliteStore store(dir.Path());
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_TRUE(log.Sink().Lines().empty());
+  EXPECT_EQ(store.GetInt("ClearedLevel", 0), 12);
+  EXPECT_EQ(store.GetString("SKIN_CHARACTER_UNLOCKED", ""), "0,3,5");
+}
+
+// Faults a test can make even as root, who may open any file; permissions are covered end to end.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnopenableStore,
+    ::testing::Values(
+        OpenFault{"LogIsADirectory", [](const fs::path& f) { fs::create_directory(f.string() + "-wal"); },
+                  [](const fs::path& f) { fs::remove(f.string() + "-wal"); }, "prefs.sqlite3-wal is a directory"},
+        OpenFault{"SharedMemoryIsADirectory", [](const fs::path& f) { fs::create_directory(f.string() + "-shm"); },
+                  [](const fs::path& f) { fs::remove(f.string() + "-shm"); }, "prefs.sqlite3-shm is a directory"},
+        OpenFault{"LogIsAFifo", [](const fs::path& f) { mkfifo((f.string() + "-wal").c_str(), 0600); },
+                  [](const fs::path& f) { fs::remove(f.string() + "-wal"); }, "prefs.sqlite3-wal is not a regular file"},
+        OpenFault{"StoreIsALinkToTheRealFile",
+                  [](const fs::path& f) {
+                    fs::rename(f, f.string() + ".real");
+                    fs::create_symlink(f.string() + ".real", f);
+                  },
+                  [](const fs::path& f) {
+                    fs::remove(f);
+                    fs::rename(f.string() + ".real", f);
+                  },
+                  "prefs.sqlite3 is a symbolic link"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Waits for a child and returns its exit status, or -1 when it did not exit normally.
 int ExitStatus(pid_t pid) {

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 
 namespace dm::sqlite {
@@ -25,12 +26,24 @@ inline std::string ColumnText(sqlite3_stmt* statement, int column) {
               : std::string();
 }
 
-// The reason for rc in words, with the connection's own message when it says more.
+// The reason for rc in words, with the connection's own message when it says more, and for the
+// codes that come from the file system the system's reason ("Permission denied").
 inline std::string Describe(sqlite3* db, int rc) {
   std::string text = sqlite3_errstr(rc);
   if (db && sqlite3_errcode(db) == rc) {
     const char* message = sqlite3_errmsg(db);
     if (message && text != message) text += std::string(": ") + message;
+  }
+  switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+      if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0) text += std::string(" (") + std::strerror(error) + ")";
+      break;
+    default:
+      break;
   }
   return text;
 }
