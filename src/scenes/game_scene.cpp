@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "ads/ad_objects.h"
 #include "analytics/analytics_event_sender.h"
 #include "analytics/analytics_initializer.h"
 #include "analytics/attribution_manager.h"
@@ -14,6 +15,7 @@
 #include "platform/layers.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/services/services.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -58,6 +60,8 @@ void AddManagers(Engine& engine) {
   engine.CreateObject("AnalyticsEventSender")->AddComponent<AnalyticsEventSender>();
   engine.CreateObject("ProgressionEventSender")->AddComponent<ProgressionEventSender>();
   engine.CreateObject("AttributionManager")->AddComponent<AttributionManager>();
+  AddAdvertisingObjects(engine, Services::GetSettings());
+  AddInterstitialTimer(engine);
 }
 
 // A finger that circles the spot where the stroke belongs.

@@ -45,11 +45,11 @@ void SimulatedAdBanner::ShowCreative(const AdCreative& creative) {
   SceneObject* card = ad_widgets::Node(engine, strip, "AdBannerCreative", {0.5f, 0.5f}, {kWidth - 40, kHeight - 28},
                                        {0, 0});
   ad_widgets::Panel(card, creative.tint, 18, false);
-  SceneObject* icon = ad_widgets::Node(engine, card, "Icon", {0, 0.5f}, {104, 104}, {76, 0});
-  ad_widgets::Panel(icon, kPaper, 26, false);
-  ad_widgets::Label(icon, creative.title.substr(0, 1), 64, kInk, true);
-  SceneObject* title = ad_widgets::Node(engine, card, "Title", {0, 0.5f}, {560, 90}, {160 + 280, 0});
-  ad_widgets::Label(title, creative.title + " — play free", 46, kInk, true);
+  SceneObject* icon = ad_widgets::Node(engine, card, "Icon", {0, 0.5f}, {84, 84}, {62, 0});
+  ad_widgets::Panel(icon, kPaper, 22, false);
+  ad_widgets::Label(icon, creative.title.substr(0, 1), 54, kInk, true);
+  SceneObject* title = ad_widgets::Node(engine, card, "Title", {0, 0.5f}, {600, 80}, {130 + 300, 0});
+  ad_widgets::Label(title, creative.title + " — play free", 42, kInk, true);
   title->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
   SceneObject* badge = ad_widgets::Node(engine, card, "AdBadge", {1, 0.5f}, {84, 48}, {-70, 0});
   ad_widgets::Panel(badge, Color{0, 0, 0, 0.55f}, 12, false);

@@ -12,9 +12,10 @@ class SimulatedAdBanner : public Component {
   // Above the game's canvases, below the full-screen ads.
   static constexpr int kSortOrder = 31000;
   static constexpr const char* kObjectName = "AdBanner";
-  // A standard 320 × 50 banner scaled to the 1080-wide layout.
+  // A phone banner: the full width, 50 device-independent points high (2.8 pixels each on a
+  // 1080-pixel-wide phone).
   static constexpr float kWidth = 1080;
-  static constexpr float kHeight = 168;
+  static constexpr float kHeight = 140;
 
   // Builds the banner, hidden, on a root object that survives scene loads.
   static SimulatedAdBanner* Create(Engine& engine, const Color& background);
