@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/process_context.h"
 
 namespace dm {
 namespace {
@@ -25,13 +24,12 @@ std::string ModeText(mode_t mode) {
 // True the first time a directory is named in this process. Tools and services call EnsureDataDir on
 // the same directory many times; the warning is said once.
 bool FirstWarningFor(const std::filesystem::path& dir) {
-  static std::mutex mutex;
-  static std::set<std::filesystem::path> warned;
   std::error_code ec;
   std::filesystem::path key = std::filesystem::weakly_canonical(dir, ec);
   if (ec) key = dir;
-  std::lock_guard lock(mutex);
-  return warned.insert(key).second;
+  WarnedDirectories& warned = ProcessContext::Get().warnedDataDirs;
+  std::lock_guard lock(warned.mutex);
+  return warned.dirs.insert(key).second;
 }
 
 void WarnIfOthersMayWrite(const std::filesystem::path& dir, const struct stat& info) {

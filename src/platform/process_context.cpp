@@ -46,6 +46,10 @@ void ProcessContext::Reset() {
   urlOpener = UrlOpenerState{};
   haptics.handler = nullptr;
   systemInfo = SystemInfoState{};
+  {
+    std::lock_guard lock(warnedDataDirs.mutex);
+    warnedDataDirs.dirs.clear();
+  }
   BackStack::Clear();
   Screen::SetSize(Screen::kStartWidth, Screen::kStartHeight);
   Input::Reset();

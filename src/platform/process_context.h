@@ -13,6 +13,7 @@
 //   urlOpener      UrlOpener                          start: no handler, not headless
 //   haptics        Haptics                            start: no handler (open pads stay open)
 //   systemInfo     SystemInfo                         start: no overrides, nothing probed
+//   warnedDataDirs data directories EnsureDataDir has warned about   start: none
 // Kept by their own classes and put back by Reset():
 //   BackStack                                         start: no panels
 //   Screen and Input                                  start: 1080 × 1920, pointer up at the origin
@@ -21,17 +22,20 @@
 // epochs, UI structure versions); what an engine's own objects install and remove as they come
 // and go (the current engine, event system, UI renderer and tween runner, the UI registries and
 // the animated components); libcurl's once-per-process start-up; the device facts read once
-// (model, operating system); and the one-time "no tween runner" warning.
+// (model, operating system); the one-time "no tween runner" warning; and scratch buffers that are
+// cleared before each use (layout work lists, a stamp's pixel run).
 //
 // Reset() is for the gaps between tests: no engine, renderer or worker of the old case alive.
 #pragma once
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,12 @@ struct SystemInfoState {
   std::chrono::steady_clock::time_point cachedAt;
 };
 
+// Data directories that others may write to, each warned about once.
+struct WarnedDirectories {
+  std::mutex mutex;
+  std::set<std::filesystem::path> dirs;
+};
+
 class ProcessContext {
  public:
   static ProcessContext& Get();
@@ -110,6 +120,7 @@ class ProcessContext {
   UrlOpenerState urlOpener;
   HapticsState haptics;
   SystemInfoState systemInfo;
+  WarnedDirectories warnedDataDirs;
 
   // Made on first use: the text cache opens the font map, which a command-line tool never needs.
   ImageCache& Images();

@@ -2,6 +2,8 @@
 // Reset brings all of them back to the start a fresh process has.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/backend/haptics.h"
 #include "platform/backend/system_info.h"
 #include "platform/backend/url_opener.h"
+#include "platform/data_dir.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/process_context.h"
@@ -23,6 +26,7 @@
 #include "state/singleton_component.h"
 #include "support/engine_fixture.h"
 #include "support/memory_store.h"
+#include "support/temp_dir.h"
 
 namespace dm {
 
@@ -74,6 +78,7 @@ class ProcessContextTest : public test::EngineFixture {
   int resolverCalls = 0;
   int impacts = 0;
   Panel* panel = nullptr;
+  test::TempDir openDir;  // made writable by everyone in the data-directory case
   SceneObject* keeperHolder = nullptr;
 };
 
@@ -172,6 +177,18 @@ const std::vector<Part>& Parts() {
        },
        [](ProcessContextTest& t) {
          return !t.Context().systemInfo.reachabilityOverride && !t.Context().systemInfo.cached;
+       }},
+      {"data directory warnings",
+       [](ProcessContextTest& t) {
+         ::chmod(t.openDir.Path().c_str(), 0777);
+         EnsureDataDir(t.openDir.Path());
+       },
+       [](ProcessContextTest& t) {
+         auto sink = std::make_shared<MemorySink>();
+         Log::AddSink(sink);
+         EnsureDataDir(t.openDir.Path());
+         Log::RemoveSink(sink);
+         return sink->Contains("writable by other users");
        }},
       {"back stack", [](ProcessContextTest& t) { BackStack::Push(*t.panel, [] {}); },
        [](ProcessContextTest& t) { return !BackStack::IsOpen(*t.panel) && BackStack::OpenCount() == 0; }},
