@@ -154,12 +154,88 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& f) { RawQuery(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value INTEGER)"); }},
         DamagedFile{"KeyWithIntegerAffinity",
                     [](const fs::path& f) { RawQuery(f, "CREATE TABLE prefs (key INTEGER PRIMARY KEY, type TEXT, value)"); }},
+        DamagedFile{"KeyUniqueOnlyIgnoringCase",
+                    [](const fs::path& f) {
+                      RawQuery(f, "CREATE TABLE prefs (key TEXT COLLATE NOCASE PRIMARY KEY, type TEXT, value)");
+                    }},
+        DamagedFile{"KeyUniqueOnlyForSomeRows",
+                    [](const fs::path& f) {
+                      RawQuery(f, "CREATE TABLE prefs (key TEXT, type TEXT, value);"
+                                  "CREATE UNIQUE INDEX prefs_key ON prefs (key) WHERE type = 'int'");
+                    }},
+        DamagedFile{"TriggerThatRefusesWrites",
+                    [](const fs::path& f) {
+                      RawQuery(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value);"
+                                  "CREATE TRIGGER no_writes BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+                    }},
+        DamagedFile{"CheckThatRefusesText",
+                    [](const fs::path& f) {
+                      RawQuery(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value"
+                                  " CHECK (typeof(value) <> 'text'))");
+                    }},
+        DamagedFile{"TypeCheckOfOnlyInts",
+                    [](const fs::path& f) {
+                      RawQuery(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT CHECK (type = 'int'), value)");
+                    }},
+        DamagedFile{"GeneratedNotNullColumn",
+                    [](const fs::path& f) {
+                      RawQuery(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value,"
+                                  " numeric AS (CASE WHEN type = 'string' THEN NULL ELSE 1 END) NOT NULL)");
+                    }},
         DamagedFile{"View",
                     [](const fs::path& f) {
                       RawQuery(f, "CREATE TABLE t (key TEXT PRIMARY KEY, type TEXT, value);"
                                   "CREATE VIEW prefs AS SELECT * FROM t");
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Tables that differ from the one the store creates but keep every write: used as they are.
+class AcceptedShape : public SqliteStoreFile, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AcceptedShape, IsUsedAsItIsAndKeepsOneRowPerKey) {
+  RawQuery(File(), GetParam());
+  RawQuery(File(), "INSERT INTO prefs (key, type, value) VALUES ('ClearedLevel', 'int', 6)");
+  ScopedLogCapture log;
+  {
+    SqliteStore store(dir.Path());
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.GetInt("ClearedLevel", 0), 6);
+    store.SetInt("ClearedLevel", 7);
+    store.SetString("clearedlevel", "another key");
+  }
+  EXPECT_TRUE(log.Sink().Lines().empty()) << log.Sink().Lines()[0].message;
+  EXPECT_TRUE(CorruptCopies(dir.Path()).empty());
+  EXPECT_EQ(RawQuery(File(), "SELECT key || '=' || value FROM prefs ORDER BY key"),
+            (std::vector<std::string>{"ClearedLevel=7", "clearedlevel=another key"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, AcceptedShape,
+    ::testing::Values("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value)",
+                      "CREATE TABLE prefs (key TEXT UNIQUE NOT NULL, type TEXT NOT NULL, value NOT NULL)",
+                      "CREATE TABLE prefs (key TEXT, type TEXT, value); CREATE UNIQUE INDEX prefs_key ON prefs (key)",
+                      "CREATE TABLE PREFS (KEY TEXT PRIMARY KEY, TYPE TEXT, VALUE BLOB)",
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('int', "
+                      "'float', 'string')), value NOT NULL) WITHOUT ROWID"));
+
+// A table without a unique key holds a row per write of a key; the last one written is the value.
+TEST_F(SqliteStoreFile, ATableWithoutAUniqueKeyIsSalvagedWithTheLatestValueOfEachKey) {
+  RawQuery(File(),
+           "CREATE TABLE prefs (key TEXT, type TEXT, value);"
+           "INSERT INTO prefs VALUES ('ClearedLevel', 'int', 3), ('TotalCoin', 'int', 10),"
+           " ('ClearedLevel', 'int', 5)");
+  ScopedLogCapture log;
+  {
+    SqliteStore store(dir.Path());
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.GetInt("ClearedLevel", 0), 5);
+    EXPECT_EQ(store.GetInt("TotalCoin", 0), 10);
+    store.SetInt("ClearedLevel", 6);
+  }
+  EXPECT_EQ(log.Count("is damaged (schema: the key column of table prefs is not unique"), 1);
+  SqliteStore again(dir.Path());
+  EXPECT_EQ(again.GetInt("ClearedLevel", 0), 6) << "the write after the salvage is the one read back";
+}
 
 TEST_F(SqliteStoreFile, DamagedFileTakesItsLogFilesAlong) {
   WriteBytes(File(), "not a database at all, just text that is long enough to have a header");
