@@ -8,6 +8,7 @@
 
 #include "platform/services/simulated_ad_banner.h"
 #include "platform/services/simulated_ad_network.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -269,6 +270,45 @@ TEST_F(SimulatedAdNetworkTest, ABannerWithoutFillStaysEmptyAndTriesAgainLater) {
   RunFor(SimulatedAdNetwork::kBannerRetrySeconds);
   EXPECT_EQ(Heard("b.failed:ban:" + std::to_string(AdErrorCode::kNoFill)), 2);
   EXPECT_EQ(engine.FindObject("AdBannerCreative", false), nullptr);
+}
+
+}  // namespace
+}  // namespace dm::test
+
+namespace dm::test {
+namespace {
+
+TEST_F(SimulatedAdNetworkTest, BackClosesAnAdOnlyWhenItsCloseButtonIsOffered) {
+  auto network = Started(Simulation());
+  network->LoadInterstitial("int");
+  network->LoadRewardedAd("rw");
+  RunFor(0.6);
+  heard.clear();
+  network->ShowInterstitial("int");
+  Step();
+  EXPECT_TRUE(BackStack::Back());
+  EXPECT_NE(network->CurrentOverlay(), nullptr) << "back closed an interstitial before its delay";
+  RunFor(2.1);
+  EXPECT_TRUE(BackStack::Back());
+  EXPECT_EQ(network->CurrentOverlay(), nullptr);
+  // A rewarded ad may be left by back at once, and then pays nothing.
+  network->ShowRewardedAd("rw");
+  Step();
+  EXPECT_TRUE(BackStack::Back());
+  RunFor(4);
+  EXPECT_EQ(heard, (std::vector<std::string>{"i.displayed:int", "i.hidden:int", "r.displayed:rw", "r.hidden:rw"}));
+}
+
+TEST_F(SimulatedAdNetworkTest, AnAdWhoseViewWasDestroyedCanLoadAgain) {
+  auto network = Started(Simulation());
+  network->LoadRewardedAd("rw");
+  RunFor(0.6);
+  network->ShowRewardedAd("rw");
+  Destroy(engine.FindObject("AdOverlay"));
+  Step();
+  network->LoadRewardedAd("rw");
+  RunFor(0.6);
+  EXPECT_TRUE(network->IsRewardedAdReady("rw"));
 }
 
 }  // namespace

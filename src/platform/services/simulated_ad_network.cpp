@@ -80,6 +80,8 @@ void SimulatedAdNetwork::Load(FullscreenAdKind kind, const std::string& adUnitId
     return;
   }
   Unit& unit = UnitsOf(kind)[adUnitId];
+  // An ad whose view went away without being closed (its scene object destroyed) is spent.
+  if (unit.state == UnitState::Showing && !_overlay) unit.state = UnitState::Idle;
   // A unit that is loading, loaded or on screen keeps its ad; the request adds nothing.
   if (unit.state != UnitState::Idle) return;
   unit.state = UnitState::Loading;
