@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -52,14 +53,15 @@ std::vector<Vector2> FingerPath(std::size_t count) {
 // system, one point a frame, the finger still down.
 class StrokeRig {
  public:
-  explicit StrokeRig(std::size_t length) : _length(length) {
+  // The path has room for `length` + kSlack points, or for `pathPoints` when that is more.
+  explicit StrokeRig(std::size_t length, std::size_t pathPoints = 0) : _length(length) {
     Log::ClearSinks();
     Prefs::SetStore(SqliteStore::InMemory());
     _session = std::make_unique<GameSession>(_backend, GameContent::Load(DOODLEMERE_ASSET_DIR, false, 1), 60.0f);
     _session->GetEngine().LoadScene(kGameSceneName);
     _session->RunFor(0.5);
     LineDrawer& drawer = *LineDrawer::Singleton;
-    for (const Vector2& p : FingerPath(length + kSlack)) {
+    for (const Vector2& p : FingerPath(std::max(length + kSlack, pathPoints))) {
       const Vector3 world = PicturePointToWorld(p);
       _world.push_back(world);
       _screen.push_back(drawer._canvas->WorldToScreenPoint(world));
@@ -137,6 +139,30 @@ void BM_StageFrameWithStroke(benchmark::State& state) {
 }
 // A fixed count: every run builds its own rig (thousands of frames), so no trial runs.
 BENCHMARK(BM_StageFrameWithStroke)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// One very long stroke drawn to its end, a point a frame: the frames near its end cost what the
+// first ones did. DOODLEMERE_LONG_STROKE sets the number of points (20,000 unless set).
+void BM_LongStrokeFrames(benchmark::State& state) {
+  std::size_t points = 20000;
+  if (const char* text = std::getenv("DOODLEMERE_LONG_STROKE")) points = std::max<std::size_t>(std::strtoul(text, nullptr, 10), 4000);
+  for (auto _ : state) {
+    StrokeRig rig(2, points);
+    std::vector<double> frames;
+    frames.reserve(points);
+    const auto start = std::chrono::steady_clock::now();
+    while (!rig.NeedsCutBack()) {
+      const auto t0 = std::chrono::steady_clock::now();
+      rig.Step();
+      frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["points"] = static_cast<double>(rig.LinePoints());
+    state.counters["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long n = static_cast<long>(std::min<std::size_t>(frames.size() / 2, 1000));
+    state.counters["first_frames_us"] = Median(std::vector<double>(frames.begin(), frames.begin() + n)) * 1e6;
+    state.counters["last_frames_us"] = Median(std::vector<double>(frames.end() - n, frames.end())) * 1e6;
+  }
+}
+BENCHMARK(BM_LongStrokeFrames)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_MemcpyFramebuffer720x1280(benchmark::State& state) {
   Framebuffer fb(720, 1280);
