@@ -120,10 +120,10 @@ UniqueFd AppendNoFollow(const std::filesystem::path& path, FileProblem& problem)
 UniqueFd CreateExclusiveTemp(const std::filesystem::path& finalPath, std::filesystem::path& tempPath,
                              FileProblem& problem) {
   problem = {};
-  // mkostemp creates with O_EXCL and mode 0600: an existing name, a planted link included, is never
-  // opened; it just picks another name.
+  // mkostemp creates with O_CREAT | O_EXCL and mode 0600 under a random name: an existing name, a
+  // planted link included, is never opened; it just picks another name. O_NOFOLLOW says so twice.
   std::string pattern = finalPath.string() + ".tmp-XXXXXX";
-  UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+  UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC | O_NOFOLLOW));
   if (!fd.Valid()) {
     problem = FromErrno(errno);
     return {};

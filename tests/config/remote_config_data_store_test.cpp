@@ -356,5 +356,26 @@ TEST_F(RemoteConfigStoreDesktopTest, OfflineRunKeepsBuiltInsThenLaterRunsSeeActi
   }
 }
 
+TEST_F(RemoteConfigStoreDesktopTest, AnOutOfRangeNumberLeavesItsSettingAndTheRestApplies) {
+  const auto payload = dir / "payload.json";
+  {
+    std::ofstream(payload) << R"({"InterstitialFirstShow": 1e400, "InterstitialInterval": -2e999,
+                                  "StageIdList": "3,2,1", "RoomBtnFirstShow": 7})";
+  }
+  Install("file://" + payload.string(), /*offline=*/false);
+  Store* store = Create("RC")->AddComponent<Store>();
+  int calls = 0;
+  store->OnFetched.Add([&] { ++calls; });
+  ASSERT_TRUE(RunUntil([&] { return calls == 1; }));
+  EXPECT_TRUE(store->IsAlreadyFetched());
+  EXPECT_EQ(store->StageIdList.Value, (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(store->RoomBtnFirstShow.Value, 7.0f);
+  // The spoilt entries keep their built-in values rather than an infinity or a failed fetch.
+  EXPECT_EQ(store->InterstitialFirstShow.Value, 4);
+  EXPECT_EQ(store->InterstitialInterval.Value, 30.0f);
+  EXPECT_EQ(log.Count("holds a number out of range; ignored"), 2);
+  EXPECT_FALSE(log.Contains("not valid JSON"));
+}
+
 }  // namespace
 }  // namespace dm

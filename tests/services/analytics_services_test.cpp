@@ -173,6 +173,7 @@ TEST(AnalyticsServicesTest, PlantedLinksAndSpecialFilesAreNeverWrittenThrough) {
     }
     EXPECT_EQ(log.Count("its events are dropped"), 1);  // said once, not per event
     EXPECT_TRUE(log.Contains(c.reason));
+    ASSERT_FALSE(log.Sink().Lines().empty());
     EXPECT_EQ(log.Sink().Lines().front().level, LogLevel::Error);
     EXPECT_EQ(ReadText(dir / "victim.txt"), "precious");
     EXPECT_FALSE(std::filesystem::exists(dir / "created_by_the_game.txt"));

@@ -53,6 +53,7 @@ TEST(DataDirTest, AnExistingDirectoryOthersMayWriteToIsWarnedAboutOnce) {
     for (int call = 0; call < 3; ++call) EXPECT_TRUE(EnsureDataDir(data));
     EXPECT_EQ(log.Count("is writable by other users"), c.warned ? 1 : 0);
     if (c.warned) {
+      ASSERT_FALSE(log.Sink().Lines().empty());
       EXPECT_EQ(log.Sink().Lines().front().level, LogLevel::Warning);
       EXPECT_TRUE(log.Contains(data.string()));
     }

@@ -253,6 +253,7 @@ TEST_F(RemoteConfigServiceTest, PersistedFileThatIsNotARegularFileIsRefusedWitho
     auto service = made.get();
     service->SetDefaults({{"A", std::string("default")}});
     EXPECT_TRUE(log.Contains("cannot read " + persisted.string() + ": " + c.reason));
+    ASSERT_FALSE(log.Sink().Lines().empty());
     EXPECT_EQ(log.Sink().Lines().front().level, LogLevel::Error);
     EXPECT_EQ(service->GetValue("A").AsString(), "default");
   }
