@@ -1,6 +1,10 @@
 // The `doodlemere prefs` dump, get and set tools, run as functions on a real data directory.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <limits>
@@ -150,6 +154,85 @@ TEST_F(PrefsCommand, DeleteRemovesOneKeyAndAnAbsentKeyFails) {
   EXPECT_EQ(Delete("TotalCoin"), kPrefsFailed);
   EXPECT_NE(err.str().find("no stored value for key \"TotalCoin\"; nothing deleted"), std::string::npos)
       << err.str();
+}
+
+TEST(PrefsFloatOption, AcceptsOnlyNumbersAFloatHoldsAsFiniteValues) {
+  const std::pair<const char*, float> accepted[] = {
+      {"0.5", 0.5f}, {"-3.25", -3.25f}, {"100", 100.f}, {"3.4e38", 3.4e38f}, {"-3.4e38", -3.4e38f}, {"1e-3", 1e-3f}};
+  for (const auto& [text, value] : accepted) {
+    std::string why;
+    EXPECT_EQ(ParseFloatOption(text, &why), std::optional<float>(value)) << text << ": " << why;
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"1e40", "not a finite float"}, {"-1e40", "not a finite float"}, {"3.5e38", "not a finite float"},
+      {"1e400", "not a finite float"}, {"inf", "not a finite float"},  {"-inf", "not a finite float"},
+      {"nan", "not a finite float"},   {"", "is not a number"},         {"ten", "is not a number"},
+      {"1.5x", "is not a number"},     {" 1", "is not a number"},       {"1 ", "is not a number"}};
+  for (const auto& [text, reason] : refused) {
+    std::string why;
+    EXPECT_EQ(ParseFloatOption(text, &why), std::nullopt) << text;
+    EXPECT_NE(why.find(reason), std::string::npos) << text << ": " << why;
+  }
+}
+
+// The command line as a tester types it, through the same parser as the executable.
+TEST_F(PrefsCommand, SetFromTheCommandLineRefusesAFloatNoFloatCanHoldEvenWithForce) {
+  for (const char* number : {"1e40", "-1e40", "1e400", "inf", "nan"}) {
+    CLI::App app;
+    PrefsCommandLine prefs(app);
+    app.parse(std::string("prefs set Volume --force --float ") + number, false);
+    ASSERT_TRUE(prefs.Parsed());
+    EXPECT_EQ(Capture([&] { return prefs.Run(Data(), out, err); }), kPrefsRefused) << number;
+    EXPECT_NE(err.str().find("refusing to store \"Volume\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("nothing stored"), std::string::npos) << err.str();
+  }
+  ASSERT_EQ(Dump(), kPrefsOk);
+  EXPECT_EQ(out.str(), "{}\n");
+}
+
+TEST_F(PrefsCommand, ADamagedStoreIsReportedOnStderrWithWhereItWent) {
+  std::filesystem::create_directories(Data());
+  std::ofstream(Data() / SqliteStore::FILE_NAME) << "ClearedLevel=3 written by some other program, long enough for a header";
+  ASSERT_EQ(Dump(), kPrefsOk);
+  EXPECT_EQ(out.str(), "{}\n");
+  EXPECT_NE(err.str().find("is damaged (integrity check: "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("moved it to " + (Data() / "prefs.sqlite3.corrupt-").string()), std::string::npos)
+      << err.str();
+}
+
+TEST_F(PrefsCommand, AFailedWriteSaysWhy) {
+  ASSERT_EQ(Set("ClearedLevel", 2), kPrefsOk);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Files may not grow past 64 KiB here: the store opens, but a large value cannot reach its log.
+    close(report[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int rc = RunPrefsSet(Data(), "SKIN_CHARACTER_UNLOCKED", std::string(1 << 20, '5'), false, err);
+    const std::string text = err.str();
+    if (write(report[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(100);
+    _exit(rc);
+  }
+  close(report[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kPrefsFailed) << text;
+  const std::string prefix = "prefs: could not store \"SKIN_CHARACTER_UNLOCKED\": ";
+  const size_t at = text.find(prefix);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_GT(text.find('\n', at), at + prefix.size()) << "no reason given: " << text;
+
+  ASSERT_EQ(Dump(), kPrefsOk);
+  EXPECT_EQ(out.str(), "{\"ClearedLevel\":2}\n") << "nothing half-written";
 }
 
 }  // namespace
