@@ -13,11 +13,12 @@
 //   urlOpener      UrlOpener                          start: no handler, not headless
 //   haptics        Haptics                            start: no handler (open pads stay open)
 //   systemInfo     SystemInfo                         start: no overrides, nothing probed
-//   warnedDataDirs data directories EnsureDataDir has warned about   start: none
+//   warnedDataDirs directories EnsureDataDir warned about   start: none
 // Kept by their own classes and put back by Reset():
 //   BackStack                                         start: no panels
 //   Screen and Input                                  start: 1080 × 1920, pointer up at the origin
-//   SingletonComponent<T>::Instance()'s memo          start: nothing remembered (via reset hooks)
+//   SingletonComponent<T>::Instance()'s memo and SelfRegisteringSingleton<T>::Singleton
+//                                                     start: nothing remembered (via reset hooks)
 // Left out on purpose: counters that must never repeat (raster and texture ids, transform
 // epochs, UI structure versions); what an engine's own objects install and remove as they come
 // and go (the current engine, event system, UI renderer and tween runner, the UI registries and
@@ -25,7 +26,8 @@
 // (model, operating system); the one-time "no tween runner" warning; and scratch buffers that are
 // cleared before each use (layout work lists, a stamp's pixel run).
 //
-// Reset() is for the gaps between tests: no engine, renderer or worker of the old case alive.
+// Reset() is for the gaps between tests (see test::FreshProcess). The caches are reset in place,
+// so a renderer that holds one across a reset stays valid.
 #pragma once
 
 #include <chrono>
