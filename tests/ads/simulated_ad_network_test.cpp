@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/url_opener.h"
 #include "platform/services/simulated_ad_banner.h"
 #include "platform/services/simulated_ad_network.h"
 #include "platform/ui/back_stack.h"
@@ -309,6 +310,32 @@ TEST_F(SimulatedAdNetworkTest, AnAdWhoseViewWasDestroyedCanLoadAgain) {
   network->LoadRewardedAd("rw");
   RunFor(0.6);
   EXPECT_TRUE(network->IsRewardedAdReady("rw"));
+}
+
+}  // namespace
+}  // namespace dm::test
+
+namespace dm::test {
+namespace {
+
+TEST_F(SimulatedAdNetworkTest, TappingTheCreativeReportsAClickAndOpensThePromotedGamesPage) {
+  std::vector<std::string> opened;
+  UrlOpener::SetHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  auto network = Started(Simulation());
+  std::vector<std::string> clicks;
+  network->Interstitial.OnAdClickedEvent += [&](const std::string& id, const AdInfo&) { clicks.push_back(id); };
+  network->LoadInterstitial("int");
+  RunFor(0.6);
+  network->ShowInterstitial("int");
+  Step();
+  Tap(ScreenCenterOf(engine.FindObject("AdPlay")));
+  UrlOpener::SetHandler(nullptr);
+  EXPECT_EQ(clicks, std::vector<std::string>{"int"});
+  EXPECT_EQ(opened, kGames);
+  EXPECT_NE(network->CurrentOverlay(), nullptr) << "a click does not close the ad";
 }
 
 }  // namespace

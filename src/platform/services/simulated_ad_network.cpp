@@ -1,6 +1,7 @@
 // The simulated mediation network: load answers, fill and failures, showing and closing.
 #include "platform/services/simulated_ad_network.h"
 
+#include "platform/backend/url_opener.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services/simulated_ad_banner.h"
@@ -146,15 +147,18 @@ void SimulatedAdNetwork::Show(FullscreenAdKind kind, const std::string& adUnitId
       if (alive()) Rewarded.OnAdReceivedRewardEvent.Invoke(adUnitId, kReward, InfoFor(adUnitId));
     };
   }
-  callbacks.onClicked = [this, alive, kind, adUnitId] {
-    if (alive()) EventsOf(kind).OnAdClickedEvent.Invoke(adUnitId, InfoFor(adUnitId));
+  const AdCreative creative = CreativeFor(_promotedGames, unit.creative);
+  // A tap on the creative is reported and leads to the promoted game's page, as a real ad's would.
+  callbacks.onClicked = [this, alive, kind, adUnitId, page = creative.pageUrl] {
+    if (!alive()) return;
+    EventsOf(kind).OnAdClickedEvent.Invoke(adUnitId, InfoFor(adUnitId));
+    if (!page.empty()) UrlOpener::Open(page);
   };
   callbacks.onClosed = [this, alive, kind, adUnitId] {
     if (alive()) OnClosed(kind, adUnitId);
   };
   const FullscreenAdTiming timing{_simulation.interstitialCloseDelaySeconds, _simulation.rewardedSeconds};
-  _overlay = SimulatedAdOverlay::Open(Engine::Current(), kind, CreativeFor(_promotedGames, unit.creative), timing,
-                                      std::move(callbacks));
+  _overlay = SimulatedAdOverlay::Open(Engine::Current(), kind, creative, timing, std::move(callbacks));
   Later(0, [this, kind, adUnitId] { EventsOf(kind).OnAdDisplayedEvent.Invoke(adUnitId, InfoFor(adUnitId)); });
 }
 
