@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "platform/backend/headless_backend.h"
+#include "platform/backend/sdl_event_translator.h"
 #include "platform/backend/sdl_window_backend.h"
 #include "platform/backend/viewport_layout.h"
 #include "platform/render/render_context.h"
@@ -198,6 +201,58 @@ TEST_F(WindowLetterboxTest, TheWindowShowsPixelForPixelWhatTheHeadlessScreenshot
   }
 }
 
+TEST(LetterboxTranslationTest, APressOnABarIsNoPressButAPressInTheGameFollowsThePointerOntoTheBars) {
+  using P = PointerInput::Phase;
+  struct Event {
+    Uint32 type;
+    int x, y;  // window point for the mouse; for a finger, x and y are thousandths of the window
+  };
+  struct Case {
+    const char* name;
+    std::vector<Event> input;
+    std::vector<P> delivered;
+  };
+  // 1280 x 720: the game spans x 437…841.
+  const Case cases[] = {
+      {"mouse click on the left bar", {{SDL_MOUSEBUTTONDOWN, 100, 300}, {SDL_MOUSEBUTTONUP, 100, 300}}, {}},
+      {"mouse click on the right bar", {{SDL_MOUSEBUTTONDOWN, 900, 300}, {SDL_MOUSEBUTTONUP, 900, 300}}, {}},
+      {"press on the bar, release in the game",
+       {{SDL_MOUSEBUTTONDOWN, 100, 300}, {SDL_MOUSEBUTTONUP, 600, 300}}, {}},
+      {"mouse click in the game", {{SDL_MOUSEBUTTONDOWN, 600, 300}, {SDL_MOUSEBUTTONUP, 600, 300}}, {P::Down, P::Up}},
+      {"drag from the game onto the bar",
+       {{SDL_MOUSEBUTTONDOWN, 600, 300}, {SDL_MOUSEMOTION, 100, 300}, {SDL_MOUSEBUTTONUP, 100, 300}},
+       {P::Down, P::Moved, P::Up}},
+      {"finger down on the bar", {{SDL_FINGERDOWN, 50, 500}, {SDL_FINGERUP, 50, 500}}, {}},
+      {"finger down in the game", {{SDL_FINGERDOWN, 500, 500}, {SDL_FINGERUP, 950, 500}}, {P::Down, P::Up}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlEventTranslator translator;
+    translator.SetLayout(ViewportLayout::ForScreen(1280, 720));
+    std::deque<BackendEvent> out;
+    for (const Event& in : c.input) {
+      SDL_Event e{};
+      e.type = in.type;
+      if (in.type == SDL_FINGERDOWN || in.type == SDL_FINGERUP) {
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = float(in.x) / 1000.0f;
+        e.tfinger.y = float(in.y) / 1000.0f;
+      } else if (in.type == SDL_MOUSEMOTION) {
+        e.motion.x = in.x;
+        e.motion.y = in.y;
+      } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = in.x;
+        e.button.y = in.y;
+      }
+      translator.Translate(e, out);
+    }
+    std::vector<P> phases;
+    for (const BackendEvent& e : out) phases.push_back(e.pointer.phase);
+    EXPECT_EQ(phases, c.delivered);
+  }
+}
+
 // Pushes one left click at a window point and returns the pointer events the backend delivers.
 std::vector<BackendEvent> ClickAt(SdlWindowBackend& window, int x, int y) {
   BackendEvent e;
@@ -222,9 +277,7 @@ std::vector<BackendEvent> ClickAt(SdlWindowBackend& window, int x, int y) {
 TEST_F(WindowLetterboxTest, ClicksReachTheGameThroughTheLetterbox) {
   auto window = Open(1280, 720);
   if (!window) GTEST_SKIP() << "SDL off-screen video driver not available";
-  const auto onBar = ClickAt(*window, 200, 300);
-  ASSERT_EQ(onBar.size(), 2u);
-  EXPECT_LT(onBar[0].pointer.position.x, 0);  // left of the game: nothing there to hit
+  EXPECT_TRUE(ClickAt(*window, 200, 300).empty());  // left of the game: not a press at all
   const auto inGame = ClickAt(*window, 437 + 200, 300);
   ASSERT_EQ(inGame.size(), 2u);
   EXPECT_EQ(inGame[0].pointer.position, (Vector2{200.5f, 419.5f}));

@@ -52,12 +52,17 @@ void SdlEventTranslator::Translate(const SDL_Event& e, std::deque<BackendEvent>&
 std::optional<BackendEvent> SdlEventTranslator::Pointer(const SDL_Event& e) {
   using Phase = PointerInput::Phase;
   switch (e.type) {
-    // Mouse events that SDL synthesises from touches are skipped: the finger events carry them.
-    case SDL_MOUSEBUTTONDOWN:
+    // Mouse events that SDL synthesises from touches are skipped: the finger events carry them. A
+    // press on a letterbox bar is no press at all (its release neither); a press that began in the
+    // game follows the pointer onto the bars and ends there.
+    case SDL_MOUSEBUTTONDOWN: {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _owner != Owner::None)
         return std::nullopt;
+      const Vector2 at = _layout.FromWindowPoint(float(e.button.x), float(e.button.y));
+      if (!_layout.Contains(at)) return std::nullopt;
       _owner = Owner::Mouse;
-      return BackendEvent::Pointer(Phase::Down, _layout.FromWindowPoint(float(e.button.x), float(e.button.y)), true);
+      return BackendEvent::Pointer(Phase::Down, at, true);
+    }
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _owner != Owner::Mouse)
         return std::nullopt;
@@ -69,11 +74,14 @@ std::optional<BackendEvent> SdlEventTranslator::Pointer(const SDL_Event& e) {
                                    _owner == Owner::Mouse);
 
     // Only the first finger down is the pointer; others are ignored until it lifts.
-    case SDL_FINGERDOWN:
+    case SDL_FINGERDOWN: {
       if (_owner != Owner::None) return std::nullopt;
+      const Vector2 at = _layout.FromNormalized(e.tfinger.x, e.tfinger.y);
+      if (!_layout.Contains(at)) return std::nullopt;
       _owner = Owner::Finger;
       _finger = e.tfinger.fingerId;
-      return BackendEvent::Pointer(Phase::Down, _layout.FromNormalized(e.tfinger.x, e.tfinger.y), true);
+      return BackendEvent::Pointer(Phase::Down, at, true);
+    }
     case SDL_FINGERMOTION:
       if (_owner != Owner::Finger || e.tfinger.fingerId != _finger) return std::nullopt;
       return BackendEvent::Pointer(Phase::Moved, _layout.FromNormalized(e.tfinger.x, e.tfinger.y), true);

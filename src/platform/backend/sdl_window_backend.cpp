@@ -152,8 +152,7 @@ void SdlWindowBackend::SetSystemCursorVisible(bool visible) {
 
 void SdlWindowBackend::ApplySystemCursor(Vector2 p) {
   // The game's cursor is clipped to its area: over the bars the arrow stays, or there would be none.
-  const bool overGame = p.x >= 0 && p.y >= 0 && p.x < float(_framebuffer->Width()) && p.y < float(_framebuffer->Height());
-  const bool show = SystemCursorVisible() || !overGame;
+  const bool show = SystemCursorVisible() || !_translator.Layout().Contains(p);
   if (show == _sdlCursorShown) return;
   _sdlCursorShown = show;
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);

@@ -26,6 +26,12 @@ struct ViewportLayout {
 
   bool HasBars() const { return framebufferWidth != drawableWidth || framebufferHeight != drawableHeight; }
 
+  // Whether a framebuffer position (lower-left origin) lies in the game's area, not on a bar. The
+  // edges count as inside: a touch at 0 or 1 of the screen is on the game when there are no bars.
+  bool Contains(Vector2 p) const {
+    return p.x >= 0 && p.y >= 0 && p.x <= float(framebufferWidth) && p.y <= float(framebufferHeight);
+  }
+
   // A window point (top-left origin, points) to framebuffer pixels (lower-left origin). The
   // result is the centre of the pixel under the point for integer mouse coordinates.
   Vector2 FromWindowPoint(float x, float y) const;
