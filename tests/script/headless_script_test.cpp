@@ -43,6 +43,9 @@ TEST(HeadlessScriptTest, ReportsEachBadLineWithItsNumber) {
       {"{\"at\":-1,\"tap\":\"X\"}", "\"at\""},
       {"{\"at\":1,\"jump\":true}", "no known action"},
       {"{\"at\":1,\"stroke\":[[2,0.5]]}", "0..1"},
+      {"{\"at\":1,\"stroke\":[[0.5,0.5],[1e300,0.5]]}", "0..1"},  // beyond float's range
+      {"{\"at\":1,\"stroke\":[[0.5,-1e300]]}", "0..1"},
+      {"{\"at\":1,\"stroke\":[[0.5,18446744073709551615]]}", "0..1"},
       {"{\"at\":1,\"stroke\":\"wiggle\"}", "stroke must be"},
       {"{\"at\":1,\"stroke\":[[0.5]]}", "pairs"},
   };

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -30,12 +29,13 @@ std::optional<ScriptAction> ReadAction(const json& j, std::string& error) {
           error = "stroke points must be [x, y] number pairs";
           return std::nullopt;
         }
-        const float x = p[0].get<float>(), y = p[1].get<float>();
-        if (!std::isfinite(x) || !std::isfinite(y) || x < 0 || x > 1 || y < 0 || y > 1) {
+        // Checked as read, before narrowing: a double beyond float's range has no float value.
+        const double x = p[0].get<double>(), y = p[1].get<double>();
+        if (!(x >= 0 && x <= 1 && y >= 0 && y <= 1)) {
           error = "stroke points must lie in 0..1";
           return std::nullopt;
         }
-        stroke.points.push_back({x, y});
+        stroke.points.push_back({static_cast<float>(x), static_cast<float>(y)});
       }
       return stroke;
     }
