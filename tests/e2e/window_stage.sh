@@ -72,8 +72,11 @@ elapsed_ms=$((($(now) - start) / 1000))
 game_pid=""
 echo "SIGTERM to exit: ${elapsed_ms} ms"
 [ "$status" -eq 0 ] || fail "the game exited with status $status on SIGTERM"
-# Well under a second even on a busy machine; a wait for the frame loop or a worker is not prompt.
-[ "$elapsed_ms" -lt 1000 ] || fail "the game took ${elapsed_ms} ms to exit on SIGTERM"
+# Well under a second even on a busy machine (a sanitizer build's own exit takes longer); a wait for
+# the frame loop or a worker is not prompt.
+limit_ms=1000
+ldd "$game" 2>/dev/null | grep -q 'lib[at]san' && limit_ms=3000
+[ "$elapsed_ms" -lt "$limit_ms" ] || fail "the game took ${elapsed_ms} ms to exit on SIGTERM (limit ${limit_ms} ms)"
 expect_contains game.log "Quit requested by signal 15"
 expect_contains game.log "draw result:"
 [ "$("$game" --data-dir data prefs get ClearedLevel)" = "1" ] || fail "ClearedLevel is not 1 after SIGTERM"
