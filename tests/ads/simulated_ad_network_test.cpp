@@ -338,5 +338,26 @@ TEST_F(SimulatedAdNetworkTest, TappingTheCreativeReportsAClickAndOpensThePromote
   EXPECT_NE(network->CurrentOverlay(), nullptr) << "a click does not close the ad";
 }
 
+TEST_F(SimulatedAdNetworkTest, TappingAFilledBannerReportsAClickAndOpensItsPage) {
+  std::vector<std::string> opened;
+  UrlOpener::SetHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  auto network = Started(Simulation());
+  std::vector<std::string> clicks;
+  network->Banner.OnAdClickedEvent += [&](const std::string& id, const AdInfo&) { clicks.push_back(id); };
+  network->CreateBanner("ban", BannerPosition::BottomCenter);
+  network->ShowBanner("ban");
+  Step();
+  // Before its ad has loaded the strip is empty: the tap is reported, nothing opens.
+  Tap(ScreenCenterOf(engine.FindObject("AdBannerStrip")));
+  RunFor(0.6);
+  Tap(ScreenCenterOf(engine.FindObject("AdBannerStrip")));
+  UrlOpener::SetHandler(nullptr);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"ban", "ban"}));
+  EXPECT_EQ(opened, kGames);
+}
+
 }  // namespace
 }  // namespace dm::test

@@ -2,6 +2,7 @@
 #include "platform/services/simulated_ad_banner.h"
 
 #include "platform/engine.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -28,6 +29,10 @@ void SimulatedAdBanner::Build(const Color& background) {
   SceneObject* strip = ad_widgets::Node(engine, &Owner(), "AdBannerStrip", {0.5f, 0}, {kWidth, kHeight},
                                         {0, kHeight / 2});
   ad_widgets::Panel(strip, background, 0, true);
+  Ref<SimulatedAdBanner> self(this);
+  strip->AddComponent<Button>()->onClick.AddListener([self] {
+    if (SimulatedAdBanner* banner = self.Get(); banner && banner->onClicked) banner->onClicked();
+  });
   _strip = strip;
 }
 

@@ -2,6 +2,8 @@
 // colour the game set (opaque black for this game), the creative inside once an ad has loaded.
 #pragma once
 
+#include <functional>
+
 #include "platform/component.h"
 #include "platform/services/simulated_ad_creative.h"
 
@@ -19,6 +21,9 @@ class SimulatedAdBanner : public Component {
 
   // Builds the banner, hidden, on a root object that survives scene loads.
   static SimulatedAdBanner* Create(Engine& engine, const Color& background);
+
+  // Run when the player taps the banner (the strip, filled or not).
+  std::function<void()> onClicked;
 
   void SetBackground(const Color& color);
   void ShowCreative(const AdCreative& creative);

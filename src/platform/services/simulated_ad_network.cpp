@@ -193,7 +193,19 @@ void SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPositio
   }
   BannerSlot& slot = _banners[adUnitId];
   if (slot.view) return;
-  slot.view = SimulatedAdBanner::Create(Engine::Current(), slot.background);
+  SimulatedAdBanner* view = SimulatedAdBanner::Create(Engine::Current(), slot.background);
+  std::weak_ptr<Liveness> life = _life;
+  view->onClicked = [this, life, adUnitId] {
+    auto alive = life.lock();
+    if (!alive || !alive->alive) return;
+    Banner.OnAdClickedEvent.Invoke(adUnitId, InfoFor(adUnitId));
+    const BannerSlot& shown = _banners[adUnitId];
+    if (shown.loaded) {
+      const AdCreative creative = CreativeFor(_promotedGames, shown.creative);
+      if (!creative.pageUrl.empty()) UrlOpener::Open(creative.pageUrl);
+    }
+  };
+  slot.view = view;
   slot.loaded = false;
   Later(_simulation.latencySeconds, [this, adUnitId] { LoadBanner(adUnitId); });
 }
