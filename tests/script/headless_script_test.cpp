@@ -48,6 +48,10 @@ TEST(HeadlessScriptTest, ReportsEachBadLineWithItsNumber) {
       {"{\"at\":1,\"stroke\":[[0.5,18446744073709551615]]}", "0..1"},
       {"{\"at\":1,\"stroke\":\"wiggle\"}", "stroke must be"},
       {"{\"at\":1,\"stroke\":[[0.5]]}", "pairs"},
+      {"{\"at\":1,\"quit\":false}", "quit must be true"},
+      {"{\"at\":1,\"quit\":\"yes\"}", "quit must be true"},
+      {"{\"at\":1,\"tap\":\"BtnNext\",\"quit\":true}", "more than one action"},
+      {"{\"at\":1,\"stroke\":\"answer\",\"screenshot\":\"a.png\"}", "more than one action"},
   };
   for (const Case& c : cases) {
     const auto script = HeadlessScript::Parse(std::string("{\"at\":0,\"quit\":true}\n") + c.line + "\n");

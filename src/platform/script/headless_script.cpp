@@ -16,7 +16,16 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kActionKeys[] = {"tap", "tap_text", "stroke", "pause", "screenshot", "dump", "quit"};
+
 std::optional<ScriptAction> ReadAction(const json& j, std::string& error) {
+  // One action per line: a second one on the same line would be silently dropped.
+  const auto actions = std::count_if(std::begin(kActionKeys), std::end(kActionKeys),
+                                     [&j](const char* key) { return j.contains(key); });
+  if (actions > 1) {
+    error = "has more than one action; write one action per line";
+    return std::nullopt;
+  }
   if (j.contains("tap") && j["tap"].is_string()) return ScriptTap{j["tap"].get<std::string>()};
   if (j.contains("tap_text") && j["tap_text"].is_string()) return ScriptTapText{j["tap_text"].get<std::string>()};
   if (j.contains("stroke")) {
@@ -45,7 +54,11 @@ std::optional<ScriptAction> ReadAction(const json& j, std::string& error) {
   if (j.contains("pause") && j["pause"].is_boolean()) return ScriptPause{j["pause"].get<bool>()};
   if (j.contains("screenshot") && j["screenshot"].is_string()) return ScriptScreenshot{j["screenshot"].get<std::string>()};
   if (j.contains("dump") && j["dump"].is_string()) return ScriptDump{j["dump"].get<std::string>()};
-  if (j.contains("quit")) return ScriptQuit{};
+  if (j.contains("quit")) {
+    if (j["quit"] == true) return ScriptQuit{};
+    error = "quit must be true";
+    return std::nullopt;
+  }
   error = "no known action (tap, tap_text, stroke, pause, screenshot, dump, quit)";
   return std::nullopt;
 }
