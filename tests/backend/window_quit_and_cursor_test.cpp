@@ -35,12 +35,24 @@ TEST_P(TerminationRequestTest, ASignalIsRecordedInsteadOfEndingTheProcessAndTheO
     }
     EXPECT_TRUE(TerminationRequest::Requested());
     EXPECT_EQ(TerminationRequest::Signal(), signal);
-    ASSERT_EQ(raise(signal), 0);
     EXPECT_EQ(g_previousHandlerCalls.load(), 0);
   }
   ASSERT_EQ(raise(signal), 0);
   EXPECT_EQ(g_previousHandlerCalls.load(), 1);
   sigaction(signal, &saved, nullptr);
+}
+
+TEST_P(TerminationRequestTest, ASecondSignalWhileTheFirstIsPendingEndsTheProcess) {
+  const int signal = GetParam();
+  EXPECT_EXIT(
+      {
+        TerminationRequest request;
+        raise(signal);
+        if (!TerminationRequest::Requested()) std::_Exit(1);
+        raise(signal);
+        std::_Exit(2);
+      },
+      ::testing::KilledBySignal(signal), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequestTest, ::testing::Values(SIGTERM, SIGINT));

@@ -11,7 +11,14 @@ std::atomic<int> g_signal{0};
 std::atomic<bool> g_installed{false};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void RecordTermination(int signal) { g_signal.store(signal); }
+// The first signal asks; a second one (Ctrl-C again, a hung frame) ends the process as if no handler
+// were there. signal() and raise() are safe inside a handler.
+extern "C" void RecordTermination(int signal) {
+  if (g_signal.exchange(signal) != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+}
 
 }  // namespace
 

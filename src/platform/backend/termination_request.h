@@ -8,7 +8,7 @@ namespace dm {
 
 // While an instance lives, SIGTERM and SIGINT no longer end the process on the spot: they only mark
 // the request, so the game leaves its loop and shuts down on the normal path (the store flushed, the
-// log closed). The handlers in place before are put back when the instance goes. One instance at a
+// log closed). A second signal while the first is pending ends the process at once. The handlers in place before are put back when the instance goes. One instance at a
 // time; a second one while the first lives adds nothing.
 class TerminationRequest {
  public:
