@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "platform/main_thread.h"
 #include "platform/services/sqlite_store.h"
 
 namespace {
@@ -74,5 +77,36 @@ void BM_SqliteStoreGetInt(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(store.GetInt(key, 0));
 }
 BENCHMARK(BM_SqliteStoreGetInt);
+
+// Frames of play while another process holds the store's write lock: one write and one turn of
+// the main thread's queue (where the store retries) per frame. worst_ms is the longest frame the
+// store caused; it stays near PLAY_WRITE_WAIT_MS, never the seconds of the busy timeout.
+void BM_SqliteStoreFramesWhileAnotherWriterHoldsTheLock(benchmark::State& state) {
+  ScratchDir dir;
+  dm::SqliteStore store(dir.Path());
+  store.SetInt("ClearedLevel", 0);
+  sqlite3* other = nullptr;
+  const std::string file = (dir.Path() / dm::SqliteStore::FILE_NAME).string();
+  if (sqlite3_open(file.c_str(), &other) != SQLITE_OK ||
+      sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES ('Tool', 'int', 1)", nullptr, nullptr,
+                   nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot take the lock");
+  }
+  double worst = 0;
+  int value = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    store.SetInt("ClearedLevel", ++value);
+    dm::MainThread::RunPending();
+    worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["worst_ms"] = worst;
+  state.counters["pending"] = static_cast<double>(store.PendingCount());
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  if (!store.Flush()) state.SkipWithError("the waiting value was not written after the lock");
+  dm::MainThread::Clear();
+}
+BENCHMARK(BM_SqliteStoreFramesWhileAnotherWriterHoldsTheLock)->Iterations(2000);
 
 }  // namespace

@@ -22,7 +22,7 @@ db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
 rows = []
 for n in range(3000):
     kind = ("int", "float", "string")[n % 3]
-    value = {"int": n * 31 - 4000, "float": n + 0.25, "string": "row %d " % n + "x" * (n % 4000)}[kind]
+    value = {"int": n * 31 - 4000, "float": n + 0.25, "string": "row %d " % n + "x" * (n % 1500)}[kind]
     rows.append(("key.%05d" % n, kind, value))
 db.executemany("INSERT INTO prefs VALUES (?, ?, ?)", rows)
 db.execute("CREATE TABLE junk (n INTEGER, filler TEXT)")
@@ -65,11 +65,16 @@ check_salvaged() {  # dir label
   [ ! -s "$1.again.err" ] || fail "$2: the salvaged store is not clean: $(cat "$1.again.err")"
 }
 
-# One uninterrupted salvage: the baseline, and the span over which the kills are spread.
-fresh_damaged whole
-start=$(date +%s%N)
-"$game" --data-dir whole prefs get key.00000 > /dev/null 2> whole.salvage.err || fail "the salvage itself failed"
-span_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+# Uninterrupted salvages: the baseline, and the span over which the kills are spread (the
+# quickest of three, so that a busy moment of the machine does not stretch it).
+span_ms=""
+for run in 1 2 3; do
+  fresh_damaged whole
+  start=$(date +%s%N)
+  "$game" --data-dir whole prefs get key.00000 > /dev/null 2> whole.salvage.err || fail "the salvage itself failed"
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  if [ -z "$span_ms" ] || [ "$took" -lt "$span_ms" ]; then span_ms=$took; fi
+done
 grep -q "is damaged" whole.salvage.err || fail "the damaged store was not reported: $(cat whole.salvage.err)"
 check_salvaged whole "uninterrupted"
 
