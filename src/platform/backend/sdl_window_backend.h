@@ -51,15 +51,14 @@ class SdlWindowBackend : public Backend {
   bool Init(const WindowOptions& options);
   // Re-reads the window's sizes; true when the framebuffer size changed.
   bool UpdateLayout();
+  // Shows or hides SDL's cursor for the current request and a pointer at `pointer`.
+  void ApplySystemCursor(Vector2 pointer);
 
   WindowOptions _options;
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   SDL_Texture* _texture = nullptr;
   std::unique_ptr<Framebuffer> _framebuffer;
-  // Shows or hides SDL's cursor for the current request and a pointer at `pointer`.
-  void ApplySystemCursor(Vector2 pointer);
-
   TerminationRequest _termination;  // before SDL, so SDL finds our handlers and leaves them
   bool _quitDelivered = false;
   bool _sdlCursorShown = true;
