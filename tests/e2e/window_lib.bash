@@ -7,6 +7,7 @@ x11="$(realpath "$(dirname "${BASH_SOURCE[0]}")")/window_x11.py"
 work="$(mktemp -d)"
 xvfb_pid=""
 game_pid=""
+helper_pid=""  # a script's own background helper, if any
 
 now() { echo "${EPOCHREALTIME/[,.]/}"; }  # microseconds
 
@@ -28,6 +29,7 @@ cleanup() {
   set +e
   trap '' PIPE
   stop_process "$game_pid"
+  stop_process "$helper_pid"
   stop_process "$xvfb_pid"
   if [ "$status" -ne 0 ]; then
     for f in "$work"/*.log "$work"/*.out; do

@@ -38,13 +38,17 @@ PY
 )
 cursor() { python3 "$x11" cursor; }
 [ "$(cursor)" = "shown" ] || fail "the arrow is hidden before anything is drawn"
-read -r x y <<< "${points[0]}"
-xdotool mousemove --window "$win" "$x" "$y" mousedown 1
-for point in "${points[@]:1}"; do
-  read -r x y <<< "$point"
-  xdotool mousemove --window "$win" "$x" "$y"
-  sleep 0.03
-done
+draw_answer() {
+  local x y point
+  read -r x y <<< "${points[0]}"
+  xdotool mousemove --window "$win" "$x" "$y" mousedown 1
+  for point in "${points[@]:1}"; do
+    read -r x y <<< "$point"
+    xdotool mousemove --window "$win" "$x" "$y"
+    sleep 0.03
+  done
+}
+draw_answer
 pen_hides_arrow() { [ "$(cursor)" = "blank" ]; }
 wait_until 10 "the arrow to hide while the pen draws" pen_hides_arrow
 xdotool mouseup 1
@@ -80,4 +84,39 @@ ldd "$game" 2>/dev/null | grep -q 'lib[at]san' && limit_ms=3000
 expect_contains game.log "Quit requested by signal 15"
 expect_contains game.log "draw result:"
 [ "$("$game" --data-dir data prefs get ClearedLevel)" = "1" ] || fail "ClearedLevel is not 1 after SIGTERM"
+
+# The same while another process holds the store's write lock: the cleared level waits in memory, and
+# SIGTERM still ends the game on the path that writes it once the lock is gone.
+start_window locked.log "$width" "$height" --scene GameScene --data-dir data-locked
+shows_day_locked() { [ "$(python3 "$x11" differing "$win" headless.png $((dx + offx)) $((dy + offy)) "$dw" "$dh")" -eq 0 ]; }
+wait_until 60 "the stage in the second window" shows_day_locked
+python3 - data-locked/prefs.sqlite3 <<'PY' &
+import os, sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=10)
+db.execute("BEGIN IMMEDIATE")  # the write lock: the game's writes wait or stay pending
+open("locked", "w").close()
+while not os.path.exists("release"):
+    time.sleep(0.02)
+db.execute("COMMIT")
+PY
+helper_pid=$!
+locked() { [ -e locked ]; }
+wait_until 10 "the store lock" locked
+draw_answer
+xdotool mouseup 1
+solved_locked() { grep -q 'draw result:' locked.log; }
+wait_until 20 "the stroke's result with the store locked" solved_locked
+sleep 0.5
+kill -TERM "$game_pid"
+sleep 0.3
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended without waiting for the store's lock"
+touch release
+wait "$helper_pid" || fail "the process holding the store lock failed"
+helper_pid=""
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the game exited with status $status on SIGTERM with the store locked"
+[ "$("$game" --data-dir data-locked prefs get ClearedLevel)" = "1" ] ||
+  fail "the cleared level pending behind the lock was lost on SIGTERM"
 echo "window stage: ok"
