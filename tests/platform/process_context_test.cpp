@@ -25,6 +25,7 @@
 #include "platform/ui/screen.h"
 #include "state/singleton_component.h"
 #include "support/engine_fixture.h"
+#include "support/fresh_process.h"
 #include "support/memory_store.h"
 #include "support/temp_dir.h"
 
@@ -245,6 +246,21 @@ TEST_F(ProcessContextTest, AnAssetHeldAcrossTheResetDoesNotChargeTheNewCache) {
   EXPECT_NE(raster.surface.Get(), nullptr);
   EXPECT_EQ(ImageCache::Shared().RasterBytes(), 0u);
   EXPECT_EQ(ImageCache::Shared().GetStats().rasterisations, 0);
+}
+
+// The fixture member resets when a case begins and again when it ends, whatever the case left.
+TEST(FreshProcessTest, ACaseBeginsAndEndsWithTheContextAtItsStart) {
+  Screen::SetSize(300, 200);
+  MainThread::Post([] {});
+  {
+    const test::FreshProcess fresh;
+    EXPECT_EQ(Screen::Width(), Screen::kStartWidth);
+    EXPECT_FALSE(MainThread::HasPending());
+    Screen::SetSize(640, 480);
+    MainThread::Post([] {});
+  }
+  EXPECT_EQ(Screen::Width(), Screen::kStartWidth);
+  EXPECT_FALSE(MainThread::HasPending());
 }
 
 }  // namespace
