@@ -145,7 +145,8 @@ TEST_F(LockedStore, AToolWriteWaitsForAWriterThatHoldsTheLockForAMoment) {
     const char go = 1;
     if (write(ready[1], &go, 1) != 1) _exit(1);
     // Far longer than a frame's wait, far shorter than the tools' one.
-    std::this_thread::sleep_for(std::chrono::milliseconds(15 * SqliteStore::PLAY_WRITE_WAIT_MS));
+    static_assert(300 > 10 * SqliteStore::PLAY_WRITE_WAIT_MS && 300 < SqliteStore::TRY_WRITE_WAIT_MS / 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     lock.Release();
     _exit(0);
   }

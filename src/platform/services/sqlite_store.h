@@ -40,9 +40,11 @@ class SqliteStore : public KeyValueStore {
   static constexpr const char* FILE_NAME = "prefs.sqlite3";
   // Longest wait for another process's lock while opening and for the last writes when closing.
   static constexpr int BUSY_TIMEOUT_MS = 5000;
-  // Longest wait of one write during play: a frame may stall this long, never for seconds.
-  static constexpr int PLAY_WRITE_WAIT_MS = 20;
-  static constexpr int RETRY_INTERVAL_MS = 500;
+  // Longest wait of one write during play: a quarter of a frame at 60 fps, enough for a tool's
+  // short transaction to end; a longer lock leaves the value pending instead of stalling frames.
+  static constexpr int PLAY_WRITE_WAIT_MS = 4;
+  // Least time between two retries of pending values (each waits PLAY_WRITE_WAIT_MS at most).
+  static constexpr int RETRY_INTERVAL_MS = 100;
   // How long a write that must report its outcome (the Try... writes of the tools) waits for
   // another writer: as long as opening, since a busy store is not a failed one.
   static constexpr int TRY_WRITE_WAIT_MS = BUSY_TIMEOUT_MS;
