@@ -17,13 +17,17 @@
 namespace dm {
 namespace {
 
-// Darkest at the fold (right edge), fading towards the corner over a quarter of the width.
-std::shared_ptr<Texture> MakeFoldShadow(float strength) {
+// The fold shadow fades in over this share of the shadow's width next to the fold. Only that band is
+// drawn: a stretched, rotated picture costs for every pixel it covers, transparent or not.
+constexpr float kShadowBand = 0.20f;
+
+// Clear at one end, darkest (`strength`) at the other, with a smooth step between.
+std::shared_ptr<Texture> MakeFoldShadow(float strength, bool darkOnTheRight) {
   constexpr int kWidth = 128;
   auto texture = std::make_shared<Texture>(kWidth, 2);
   for (int x = 0; x < kWidth; ++x) {
     const float u = static_cast<float>(x) / static_cast<float>(kWidth - 1);
-    const float ramp = std::clamp((u - 0.75f) / 0.25f, 0.0f, 1.0f);
+    const float ramp = darkOnTheRight ? u : 1 - u;
     const float alpha = strength * ramp * ramp * (3 - 2 * ramp);
     for (int y = 0; y < 2; ++y) texture->SetPixel(x, y, Color(0.18f, 0.14f, 0.10f, alpha));
   }
@@ -59,6 +63,24 @@ Image* Clip(SceneObject* o) {
   return image;
 }
 
+// The shadow object the book moves and shows draws nothing itself; its band along the fold side
+// (the right edge, or the left one for the mirrored turn) carries the gradient.
+Image* FoldShadow(Engine& engine, SceneObject* o, float strength, bool foldOnTheRight) {
+  Image* image = Picture(o, Color::Clear());
+  SceneObject* band = engine.CreateObject(o->Name() + "Band", o);
+  RectTransform& t = band->Transform();
+  if (foldOnTheRight) {
+    t.SetAnchors({1 - kShadowBand, 0}, {1, 1});
+  } else {
+    t.SetAnchors({0, 0}, {kShadowBand, 1});
+  }
+  t.SetSizeDelta({0, 0});
+  t.SetAnchoredPosition({0, 0});
+  Picture(band, Color::White())->SetSprite(Sprite::FromTexture(MakeFoldShadow(strength, foldOnTheRight)));
+  o->SetActive(false);
+  return image;
+}
+
 }  // namespace
 
 BookParts BuildBook(Engine& engine, SceneObject* parent, const BookOptions& options) {
@@ -85,14 +107,9 @@ BookParts BuildBook(Engine& engine, SceneObject* parent, const BookOptions& opti
   BookPage* right = Page(Node(engine, panel, "Right", {0, 0}, page, bottom), options.backColor);
   if (!options.backSprite.IsEmpty()) right->Image->SetSprite(options.backSprite);
 
-  const Sprite shadowSprite = Sprite::FromTexture(MakeFoldShadow(std::clamp(options.shadowStrength, 0.0f, 1.0f)));
-  Image* shadow = Picture(Node(engine, panel, "Shadow", {1, 0.12f}, page, bottom), Color::White());
-  shadow->SetSprite(shadowSprite);
-  shadow->Owner().SetActive(false);
-  Image* shadowLtr = Picture(Node(engine, panel, "ShadowLTR", {0, 0.12f}, page, bottom), Color::White());
-  shadowLtr->SetSprite(shadowSprite);
-  shadowLtr->SetMaterialFloat("_Flip", 1);
-  shadowLtr->Owner().SetActive(false);
+  const float strength = std::clamp(options.shadowStrength, 0.0f, 1.0f);
+  Image* shadow = FoldShadow(engine, Node(engine, panel, "Shadow", {1, 0.12f}, page, bottom), strength, true);
+  Image* shadowLtr = FoldShadow(engine, Node(engine, panel, "ShadowLTR", {0, 0.12f}, page, bottom), strength, false);
 
   BookInfinity* book = panel->AddComponent<BookInfinity>();
   book->canvas = canvas;

@@ -1,0 +1,100 @@
+// Cost of one game frame at 720 × 1280 while the page turns (capture, masks, rotated pages, fold
+// shadow over the stage screen), over whole turns, next to a memcpy of the same framebuffer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "book/stage_flip.h"
+#include "memcpy_baseline.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/log.h"
+#include "platform/services/key_value_store.h"
+#include "platform/services/sqlite_store.h"
+#include "scenes/game_session.h"
+#include "stage/stage_manager.h"
+
+namespace dm {
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+
+// Every iteration is one frame of a turn; a new turn starts as soon as the last one is over, so the
+// run covers whole turns from the capture to the release tween.
+void BM_BookTurnFrame(benchmark::State& state) {
+  Log::ClearSinks();
+  Prefs::SetStore(SqliteStore::InMemory());
+  HeadlessBackend backend(kWidth, kHeight);
+  GameSession session(backend, GameContent::Load(DOODLEMERE_ASSET_DIR, false, 1), 60.0f);
+  session.GetEngine().LoadScene(kGameSceneName);
+  session.RunFor(0.5);
+  StageFlip& flip = *StageManager::Singleton->_pager;
+  // One turn first, so rasters and layouts are cached as in a running game.
+  flip.FlipRightPage();
+  while (flip.isFlipping) session.Frame(1.0f / 60);
+
+  std::vector<double> frames;
+  int turns = 0;
+  for (auto _ : state) {
+    if (!flip.isFlipping) {
+      flip.FlipRightPage();
+      ++turns;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    session.Frame(1.0f / 60);
+    frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    benchmark::DoNotOptimize(backend.GetFramebuffer().Data());
+  }
+  std::sort(frames.begin(), frames.end());
+  const double median = frames[frames.size() / 2];
+  const double memcpy = bench::MedianMemcpySeconds(backend.GetFramebuffer());
+  state.counters["median_ms"] = median * 1e3;
+  state.counters["slowest_ms"] = frames.back() * 1e3;
+  state.counters["memcpy_us"] = memcpy * 1e6;
+  state.counters["x_memcpy"] = median / memcpy;  // goal: ≤ 30
+  state.counters["turns"] = turns;
+  if (const char* png = std::getenv("DOODLEMERE_BENCH_PNG")) backend.GetFramebuffer().SavePng(png);
+}
+BENCHMARK(BM_BookTurnFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same stage screen with the book at rest: what the turn adds to a frame.
+void BM_StageFrameBetweenTurns(benchmark::State& state) {
+  Log::ClearSinks();
+  Prefs::SetStore(SqliteStore::InMemory());
+  HeadlessBackend backend(kWidth, kHeight);
+  GameSession session(backend, GameContent::Load(DOODLEMERE_ASSET_DIR, false, 1), 60.0f);
+  session.GetEngine().LoadScene(kGameSceneName);
+  session.RunFor(0.5);
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    session.Frame(1.0f / 60);
+    frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    benchmark::DoNotOptimize(backend.GetFramebuffer().Data());
+  }
+  std::sort(frames.begin(), frames.end());
+  const double median = frames[frames.size() / 2];
+  state.counters["median_ms"] = median * 1e3;
+  state.counters["x_memcpy"] = median / bench::MedianMemcpySeconds(backend.GetFramebuffer());
+}
+BENCHMARK(BM_StageFrameBetweenTurns)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FramebufferMemcpy(benchmark::State& state) {
+  Framebuffer fb(kWidth, kHeight);
+  std::vector<std::uint8_t> copy(fb.SizeBytes());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), fb.Data(), fb.SizeBytes());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fb.SizeBytes()));
+}
+BENCHMARK(BM_FramebufferMemcpy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dm
