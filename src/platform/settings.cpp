@@ -56,6 +56,14 @@ std::string_view AdUnitKey(AdUnitKind kind) {
   return "banner";
 }
 
+// A number for a log line: whole numbers without a fraction.
+std::string NumberText(double value) {
+  if (value == static_cast<double>(static_cast<long long>(value))) return std::to_string(static_cast<long long>(value));
+  std::string text = std::to_string(value);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  return text;
+}
+
 std::string Join(std::string_view a, std::string_view b) {
   std::string path(a);
   path += '/';
@@ -206,24 +214,30 @@ std::vector<std::string> Settings::RewardedAdUnitIds(StorePlatform platform) con
   return GetStringList(path);
 }
 
+double Settings::GetDoubleInRange(std::string_view path, double defaultValue, double low, double high) const {
+  const double value = GetDouble(path, defaultValue);
+  const double held = std::clamp(value, low, high);
+  if (held != value) {
+    Log::Warning("settings: '" + std::string(path) + "' lies outside " + NumberText(low) + ".." + NumberText(high) +
+                 "; using " + NumberText(held));
+  }
+  return held;
+}
+
 AdSimulationSettings Settings::AdSimulation() const {
   // Times are bounded by an hour so that they stay meaningful as float seconds of game time.
-  static constexpr double kMaxSeconds = 3600.0;
-  const AdSimulationSettings defaults;
-  AdSimulationSettings result;
-  auto seconds = [this](const char* path, double fallback) {
-    return std::clamp(GetDouble(path, fallback), 0.0, kMaxSeconds);
-  };
-  auto share = [this](const char* path, double fallback) { return std::clamp(GetDouble(path, fallback), 0.0, 1.0); };
-  result.fillRate = share("ad_simulation/fill_rate", defaults.fillRate);
-  result.latencySeconds = seconds("ad_simulation/latency_seconds", defaults.latencySeconds);
-  result.failureRate = share("ad_simulation/failure_rate", defaults.failureRate);
-  result.initSeconds = seconds("ad_simulation/init_seconds", defaults.initSeconds);
-  result.displayFailureRate = share("ad_simulation/display_failure_rate", defaults.displayFailureRate);
-  result.interstitialCloseDelaySeconds =
-      seconds("ad_simulation/interstitial_close_delay_seconds", defaults.interstitialCloseDelaySeconds);
-  result.rewardedSeconds = seconds("ad_simulation/rewarded_seconds", defaults.rewardedSeconds);
-  return result;
+  constexpr double kMaxSeconds = 3600.0;
+  const AdSimulationSettings d;
+  AdSimulationSettings r;
+  r.fillRate = GetDoubleInRange("ad_simulation/fill_rate", d.fillRate, 0, 1);
+  r.latencySeconds = GetDoubleInRange("ad_simulation/latency_seconds", d.latencySeconds, 0, kMaxSeconds);
+  r.failureRate = GetDoubleInRange("ad_simulation/failure_rate", d.failureRate, 0, 1);
+  r.initSeconds = GetDoubleInRange("ad_simulation/init_seconds", d.initSeconds, 0, kMaxSeconds);
+  r.displayFailureRate = GetDoubleInRange("ad_simulation/display_failure_rate", d.displayFailureRate, 0, 1);
+  r.interstitialCloseDelaySeconds = GetDoubleInRange("ad_simulation/interstitial_close_delay_seconds",
+                                                     d.interstitialCloseDelaySeconds, 0, kMaxSeconds);
+  r.rewardedSeconds = GetDoubleInRange("ad_simulation/rewarded_seconds", d.rewardedSeconds, 0, kMaxSeconds);
+  return r;
 }
 
 bool Settings::IsValidAttributionKey(std::string_view key) {

@@ -63,6 +63,8 @@ class Settings {
   // another type returns the default; a value of the wrong type is reported by key name only.
   std::string GetString(std::string_view path, const std::string& defaultValue = {}) const;
   double GetDouble(std::string_view path, double defaultValue) const;
+  // GetDouble held to low..high; a value outside is reported with the value used instead.
+  double GetDoubleInRange(std::string_view path, double defaultValue, double low, double high) const;
   bool GetBool(std::string_view path, bool defaultValue) const;
   std::vector<std::string> GetStringList(std::string_view path) const;
 

@@ -31,8 +31,11 @@ TEST(AdSettingsTest, EverySimulationKeyIsReadAndHeldInItsRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.given));
+    ScopedLogCapture log;
     const Settings settings(nlohmann::json{{"ad_simulation", {{c.key, c.given}}}});
     EXPECT_DOUBLE_EQ(settings.AdSimulation().*c.field, c.expected);
+    // A value that had to be moved into range says so, naming the key; one in range is quiet.
+    EXPECT_EQ(log.Contains("'ad_simulation/" + std::string(c.key) + "' lies outside"), c.given != c.expected);
   }
 }
 
