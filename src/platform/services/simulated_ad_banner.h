@@ -6,6 +6,7 @@
 
 #include "platform/component.h"
 #include "platform/services/simulated_ad_creative.h"
+#include "platform/services/simulated_ad_widgets.h"
 
 namespace dm {
 

@@ -2,12 +2,8 @@
 #include "platform/services/simulated_ad_creative.h"
 
 #include <cctype>
+#include <iterator>
 
-#include "platform/engine.h"
-#include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
 
 namespace dm {
 namespace {
@@ -52,55 +48,4 @@ AdCreative CreativeFor(const std::vector<std::string>& promotedGames, int index)
   return {GameNameFromPage(promotedGames[at]), promotedGames[at], kTints[(at + 1) % tintCount]};
 }
 
-namespace ad_widgets {
-
-SceneObject* Node(Engine& engine, SceneObject* parent, const std::string& name, Vector2 anchor, Vector2 size,
-                  Vector2 position) {
-  SceneObject* node = engine.CreateObject(name, parent);
-  node->Transform().Place(anchor, size, position);
-  return node;
-}
-
-SceneObject* Stretched(Engine& engine, SceneObject* parent, const std::string& name) {
-  SceneObject* node = engine.CreateObject(name, parent);
-  node->Transform().Stretch();
-  return node;
-}
-
-void Panel(SceneObject* object, const Color& color, float cornerRadius, bool raycast) {
-  auto* image = object->AddComponent<Image>();
-  image->SetColor(color);
-  image->cornerRadius = cornerRadius;
-  image->SetRaycastTarget(raycast);
-}
-
-void Label(SceneObject* object, const std::string& text, float size, const Color& color, bool bold) {
-  auto* label = object->AddComponent<Text>(text, size);
-  label->SetColor(color);
-  label->bold = bold;
-  label->alignment = TextAnchor::MiddleCenter;
-  label->minFontSize = size * 0.6f;
-  label->SetRaycastTarget(false);
-}
-
-SceneObject* OverlayRoot(Engine& engine, const std::string& name, int sortOrder) {
-  SceneObject* root = engine.CreateObject(name);
-  root->AddComponent<Canvas>(RenderMode::Overlay)->SetSortOrder(sortOrder);
-  return root;
-}
-
-Button* RoundButton(Engine& engine, SceneObject* parent, const std::string& name, Vector2 anchor, Vector2 size,
-                    Vector2 position, const Color& color, const std::string& label, const Color& labelColor) {
-  SceneObject* object = Node(engine, parent, name, anchor, size, position);
-  auto* face = object->AddComponent<Image>();
-  face->SetColor(color);
-  face->cornerRadius = size.y / 2;
-  face->SetRaycastTarget(true);
-  auto* button = object->AddComponent<Button>();
-  button->SetTargetGraphic(face);
-  Label(Stretched(engine, object, "Label"), label, size.y * 0.45f, labelColor, true);
-  return button;
-}
-
-}  // namespace ad_widgets
 }  // namespace dm

@@ -8,10 +8,6 @@
 
 namespace dm {
 
-class Engine;
-class SceneObject;
-class Button;
-
 struct AdCreative {
   std::string title;      // the promoted game's name
   std::string pageUrl;    // its store page
@@ -22,19 +18,5 @@ struct AdCreative {
 // the list is empty. The name is taken from the page's address ("…id=com.example.inkpond" → "Inkpond").
 AdCreative CreativeFor(const std::vector<std::string>& promotedGames, int index);
 std::string GameNameFromPage(const std::string& pageUrl);
-
-// Widgets shared by the full-screen and banner views; sizes are in the parent's units.
-namespace ad_widgets {
-SceneObject* Node(Engine& engine, SceneObject* parent, const std::string& name, Vector2 anchor, Vector2 size,
-                  Vector2 position);
-SceneObject* Stretched(Engine& engine, SceneObject* parent, const std::string& name);
-void Panel(SceneObject* object, const Color& color, float cornerRadius, bool raycast);
-void Label(SceneObject* object, const std::string& text, float size, const Color& color, bool bold);
-// A root object with an overlay canvas (world units are screen pixels) at the given sort order.
-SceneObject* OverlayRoot(Engine& engine, const std::string& name, int sortOrder);
-// A rounded button with a centred label; its face is the ray-cast target.
-Button* RoundButton(Engine& engine, SceneObject* parent, const std::string& name, Vector2 anchor, Vector2 size,
-                    Vector2 position, const Color& color, const std::string& label, const Color& labelColor);
-}  // namespace ad_widgets
 
 }  // namespace dm

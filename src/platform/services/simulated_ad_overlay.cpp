@@ -55,7 +55,7 @@ void SimulatedAdOverlay::Build(const AdCreative& creative) {
   ad_widgets::Label(ad_widgets::Stretched(engine, icon, "Initial"), creative.title.substr(0, 1), 180, kInk, true);
   ad_widgets::Label(ad_widgets::Node(engine, card, "AdTitle", {0.5f, 0.5f}, {780, 120}, {0, 40}), creative.title, 96,
                     kInk, true);
-  ad_widgets::Label(ad_widgets::Node(engine, card, "AdTagline", {0.5f, 0.5f}, {760, 130}, {-0, -110}),
+  ad_widgets::Label(ad_widgets::Node(engine, card, "AdTagline", {0.5f, 0.5f}, {760, 130}, {0, -110}),
                     "A new puzzle from the makers of Doodlemere", 44, kInk, false);
   Button* play = ad_widgets::RoundButton(engine, card, "AdPlay", {0.5f, 0.5f}, {560, 140}, {0, -330}, kPlay,
                                          "Play free", kPaper);
