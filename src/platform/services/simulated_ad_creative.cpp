@@ -1,6 +1,7 @@
 // Creatives and the small widget helpers of the simulated ad network's views.
 #include "platform/services/simulated_ad_creative.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 
@@ -17,6 +18,12 @@ std::string AfterLast(const std::string& text, char separator) {
   return at == std::string::npos ? text : text.substr(at + 1);
 }
 
+// "id" followed by digits only.
+bool IsStoreNumber(const std::string& segment) {
+  if (segment.size() < 3 || segment.compare(0, 2, "id") != 0) return false;
+  return std::all_of(segment.begin() + 2, segment.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::string GameNameFromPage(const std::string& pageUrl) {
@@ -29,6 +36,11 @@ std::string GameNameFromPage(const std::string& pageUrl) {
     std::string path = pageUrl.substr(0, pageUrl.find_first_of("?#"));
     while (!path.empty() && path.back() == '/') path.pop_back();
     name = AfterLast(path, '/');
+    // Store pages of the form ".../app/<name>/id123" carry the name before the number.
+    if (IsStoreNumber(name) && path.size() > name.size()) {
+      path.resize(path.size() - name.size() - 1);
+      name = AfterLast(path, '/');
+    }
   }
   // Only plain letters, digits and dashes make a name worth showing.
   std::string clean;
