@@ -14,6 +14,7 @@
 #include "platform/services/prefs_table.h"
 #include "platform/services/sqlite_store.h"
 #include "platform/services/sqlite_store_files.h"
+#include "file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace dm {
@@ -22,15 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using store_files::SalvageStep;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 void Exec(sqlite3* db, const std::string& sql) {
   char* message = nullptr;

@@ -15,6 +15,7 @@
 #include <random>
 
 #include "platform/log.h"
+#include "file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace dm {
@@ -22,15 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 std::vector<fs::path> CorruptCopies(const fs::path& dir) {
   std::vector<fs::path> found;
