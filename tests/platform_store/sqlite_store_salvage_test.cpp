@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <ostream>
 
 #include "platform/log.h"
@@ -196,6 +198,52 @@ INSTANTIATE_TEST_SUITE_P(
                       CutOff{"WithEverythingMovedButTheCopyNotInPlace", SalvageStep::CompanionsMoved,
                              "Finished an interrupted salvage"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+int gPausedFd = -1;
+void PauseAfterTheCopy(SalvageStep step) {
+  if (step != SalvageStep::CopyBuilt) return;
+  const char paused = 1;
+  if (write(gPausedFd, &paused, 1) != 1) _exit(2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// The game and a prefs tool may both open a damaged store at the same moment.
+TEST_F(SalvageCutOff, TwoProcessesOpeningADamagedStoreAtOnceSalvageItOnce) {
+  const Expected expected = MakeDamagedStore(File());
+  const std::string damaged = ReadBytes(File());
+  int paused[2];
+  ASSERT_EQ(pipe(paused), 0);
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    close(paused[0]);
+    gPausedFd = paused[1];
+    store_files::SetSalvageStepObserver(&PauseAfterTheCopy);
+    SqliteStore store(dir.Path());
+    _exit(store.IsPersistent() && Everything(store) == expected ? 0 : 3);
+  }
+  close(paused[1]);
+  char byte = 0;
+  ASSERT_EQ(read(paused[0], &byte, 1), 1) << "the first process did not reach its copy";
+  close(paused[0]);
+  const pid_t second = fork();  // opens while the first one's copy is still being made
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    SqliteStore store(dir.Path());
+    _exit(store.IsPersistent() && Everything(store) == expected ? 0 : 3);
+  }
+  for (const pid_t pid : {first, second}) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a process did not see every row";
+  }
+  EXPECT_TRUE(Leftovers(File()).empty());
+  const std::vector<fs::path> aside = AsideCopies(File());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadBytes(aside[0]) == damaged);
+  SqliteStore store(dir.Path());
+  EXPECT_EQ(Everything(store), expected);
+}
 
 TEST_F(SalvageCutOff, ACopyThatCannotBeMadeLeavesTheDamagedFileForTheNextStart) {
   const Expected expected = MakeDamagedStore(File());

@@ -148,6 +148,14 @@ void SqliteStore::RunInMemory(const std::string& why, const Rows& rows) {
 
 void SqliteStore::OpenFile() {
   const std::string path = _filePath.string();
+  const store_files::OpeningLock opening(_filePath.parent_path(), BUSY_TIMEOUT_MS);
+  if (!opening.Held()) {
+    // No directory (nothing to open anyway) or another process opening it for too long.
+    return RunInMemory(std::filesystem::is_directory(_filePath.parent_path())
+                           ? "another process has been opening it for too long"
+                           : "its directory cannot be opened",
+                       {});
+  }
   store_files::FinishInterruptedSalvage(_filePath);
   if (store_files::SalvagedCopyWaiting(_filePath)) {
     // Starting a new store here would be overwritten by that copy at a later start.

@@ -3,13 +3,16 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -183,6 +186,22 @@ void MoveOrphanLogs(const fs::path& file) {
 }
 
 }  // namespace
+
+OpeningLock::OpeningLock(const fs::path& dir, int timeoutMs)
+    : _fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (_fd < 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!(_held = ::flock(_fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+OpeningLock::~OpeningLock() {
+  if (_fd < 0) return;
+  if (_held) ::flock(_fd, LOCK_UN);
+  ::close(_fd);
+}
 
 std::optional<std::string> NotARegularFile(const fs::path& path) {
   struct stat info {};

@@ -18,6 +18,24 @@ inline constexpr const char* kTempSuffix = ".salvage-tmp";
 inline constexpr const char* kReadyInfix = ".salvaged-";
 inline constexpr const char* kAsideInfix = ".corrupt-";
 
+// Held while a process opens the store in dir (finishing or making a salvage), so that two
+// processes opening a damaged store at once never work on the same temporary copy: the second
+// waits for the first and then finds a store. An flock on the directory itself, freed however
+// the holder ends.
+class OpeningLock {
+ public:
+  // Waits up to timeoutMs; Held() says whether the lock was got.
+  OpeningLock(const std::filesystem::path& dir, int timeoutMs);
+  ~OpeningLock();
+  OpeningLock(const OpeningLock&) = delete;
+  OpeningLock& operator=(const OpeningLock&) = delete;
+  bool Held() const { return _fd >= 0 && _held; }
+
+ private:
+  int _fd = -1;
+  bool _held = false;
+};
+
 // Why path may not be opened: a symbolic link, a directory or another special file. Nothing when
 // it is a regular file or absent.
 std::optional<std::string> NotARegularFile(const std::filesystem::path& path);
