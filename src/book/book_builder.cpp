@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "book/book_screen_fit.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/texture.h"
@@ -129,6 +130,14 @@ BookParts BuildBook(Engine& engine, SceneObject* parent, const BookOptions& opti
   flip->ControledBook = book;
   flip->PageFlipTime = options.pageFlipTime;
   flip->AnimationFramesCount = options.animationFramesCount;
+
+  if (!(options.pageSize.x > 0) || !(options.pageSize.y > 0)) {
+    // A screen-sized book follows the screen when the window is resized.
+    BookScreenFit* fit = panel->AddComponent<BookScreenFit>();
+    fit->book = book;
+    fit->flip = flip;
+    fit->canvas = canvas;
+  }
 
   BookParts parts;
   parts.panel = panel;

@@ -6,7 +6,8 @@
 //
 // The right page covers the page size (the screen by default) with its lower-left corner at the
 // parent's left-middle anchor offset down by half a page, i.e. the screen when the parent is the
-// canvas itself. Sizes are taken from the screen when the book is built.
+// canvas itself. Sizes are taken from the screen when the book is built; a screen-sized book
+// (no pageSize) follows later screen sizes between turns (BookScreenFit).
 #pragma once
 
 #include "book/book_infinity.h"

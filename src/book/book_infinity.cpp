@@ -28,7 +28,9 @@ Vector3 BookInfinity::transformPoint(Vector3 global) const {
   return local;
 }
 
-void BookInfinity::Start() {
+void BookInfinity::Start() { SetUp(); }
+
+void BookInfinity::SetUp() {
   const float s = canvas ? canvas->ScaleFactor() : 1.0f;
   const RectTransform& panel = BookPanel->Transform();
   const Vector2 size = panel.Size();

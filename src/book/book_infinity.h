@@ -62,6 +62,9 @@ class BookInfinity : public Component {
 
   void Start() override;
   void Update() override;
+  // The set-up of Start: the page's ends, both radii and the mask and shadow sizes, from the panel's
+  // current size. Run again after the panel was re-sized (BookScreenFit), never during a turn.
+  void SetUp();
 
   Routine DragRightPageToPoint(Vector3 point);
   void UpdateBookRTLToPoint(Vector3 followLocation);
