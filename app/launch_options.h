@@ -36,6 +36,7 @@ struct LaunchOptions {
   std::string lang;
   bool offline = false;
   std::string scene;               // first scene (default: the loading scene)
+  std::string fromNotification;    // channel of the reminder this start stands for opening (empty: none)
 };
 
 // "540x960" -> 540, 960. False for anything else, or a side outside kMinSide..kMaxSide.

@@ -8,7 +8,9 @@
 #include "launch_options.h"
 #include "platform/data_dir.h"
 #include "platform/log.h"
+#include "platform/services/services.h"
 #include "prefs_command.h"
+#include "reminders_command.h"
 #include "stage_check_command.h"
 
 namespace {
@@ -52,6 +54,10 @@ void AddRunOptions(CLI::App& app, dm::LaunchOptions& o, std::string& size) {
   app.add_option("--scene", o.scene, "First scene to load (default: the loading scene; 'gallery' shows every widget)")
       ->type_name("NAME")
       ->check(kNotEmpty);
+  app.add_option("--from-notification", o.fromNotification,
+                 "Start as if the player opened the game from a reminder of this channel (e.g. regularly)")
+      ->type_name("CHANNEL")
+      ->check(kNotEmpty);
 }
 
 constexpr const char* kExitStatusHelp =
@@ -83,6 +89,7 @@ int main(int argc, char** argv) {
   const dm::PrefsCommandLine prefs(app);
 
   CLI::App* check = app.add_subcommand("check-stages", "Check every stage: pictures exist and the answer stroke solves it");
+  CLI::App* reminders = app.add_subcommand("reminders", "Print the reminder notifications the game left scheduled");
 
   try {
     app.parse(argc, argv);
@@ -111,5 +118,7 @@ int main(int argc, char** argv) {
 
   if (prefs.Parsed()) return prefs.Run(dir);
   if (check->parsed()) return dm::RunStageCheck(options);
+  if (reminders->parsed()) return dm::RunReminders(dir);
+  if (!options.fromNotification.empty()) dm::Services::SetOpenedFromNotification(dm::NotificationIntent{options.fromNotification});
   return dm::RunGame(options);
 }

@@ -5,7 +5,8 @@
 //   log            sinks of Log                       start: no sinks
 //   mainThread     the post queue of MainThread       start: empty
 //   store          the store behind Prefs             start: none installed
-//   services       Services: remote config, analytics, attribution, ad network, settings
+//   services       Services: remote config, analytics, attribution, ad network, local
+//                  notifications and the reminder the run was opened from, settings
 //                                                     start: stand-ins, default settings
 //   resources      resolvers of Resources             start: none
 //   images         ImageCache::Shared()               start: empty, zero counts, default budget
@@ -43,6 +44,7 @@
 
 #include "platform/backend/system_info.h"
 #include "platform/resources.h"
+#include "platform/services/local_notifications.h"
 #include "platform/settings.h"
 
 struct _SDL_GameController;
@@ -54,6 +56,7 @@ class AttributionProvider;
 class EventAnalyticsService;
 class ImageCache;
 class KeyValueStore;
+class LocalNotificationService;
 class LogSink;
 class ProgressionAnalyticsService;
 class RemoteConfigService;
@@ -77,6 +80,8 @@ struct ServiceSlots {
   std::shared_ptr<ProgressionAnalyticsService> progressionAnalytics;
   std::shared_ptr<AttributionProvider> attribution;
   std::shared_ptr<AdNetwork> ads;
+  std::shared_ptr<LocalNotificationService> localNotifications;
+  std::optional<NotificationIntent> openedFromNotification;
   Settings settings;
 };
 

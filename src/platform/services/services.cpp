@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/process_context.h"
+#include "platform/services/local_notifications_desktop.h"
 #include "platform/services/simulated_ad_network.h"
 
 namespace dm {
@@ -26,6 +27,17 @@ class NullAttribution : public AttributionProvider, public AttributionService {
   AttributionService& GetInstance(const std::string&) override { return *this; }
   void Connect() override {}
   void SendEvent(std::string_view) override {}
+};
+
+class NullLocalNotifications : public LocalNotificationService {
+ public:
+  void RegisterChannel(const NotificationChannel&) override {}
+  int SendNotification(const LocalNotification&, const std::string&) override { return 0; }
+  void CancelAllDisplayedNotifications() override {}
+  void CancelAllScheduledNotifications() override {}
+  std::optional<NotificationIntent> GetLastNotificationIntent() override { return std::nullopt; }
+  std::vector<ScheduledNotification> Notifications() override { return {}; }
+  std::vector<NotificationChannel> Channels() override { return {}; }
 };
 
 ServiceSlots& Get() { return ProcessContext::Get().services; }
@@ -59,6 +71,16 @@ AttributionProvider& Services::Attribution() {
 AdNetwork& Services::Ads() { return OrFallback<AdNetwork, NullAdNetwork>(Get().ads); }
 void Services::SetAds(std::shared_ptr<AdNetwork> network) { Get().ads = std::move(network); }
 
+LocalNotificationService& Services::LocalNotifications() {
+  return OrFallback<LocalNotificationService, NullLocalNotifications>(Get().localNotifications);
+}
+void Services::SetLocalNotifications(std::shared_ptr<LocalNotificationService> service) {
+  Get().localNotifications = std::move(service);
+}
+void Services::SetOpenedFromNotification(std::optional<NotificationIntent> intent) {
+  Get().openedFromNotification = std::move(intent);
+}
+
 const Settings& Services::GetSettings() { return Get().settings; }
 
 void Services::SetRemoteConfig(std::shared_ptr<RemoteConfigService> service) { Get().remoteConfig = std::move(service); }
@@ -83,6 +105,7 @@ void Services::InstallDesktop(const Settings& settings, const std::filesystem::p
   SetProgressionAnalytics(std::make_shared<JsonlProgressionAnalytics>(dataDir));
   SetAttribution(std::make_shared<JsonlAttributionProvider>(dataDir));
   SetAds(std::make_shared<SimulatedAdNetwork>(settings.AdSimulation(), adSeed, settings.PromotedGamePages()));
+  SetLocalNotifications(std::make_shared<StoredLocalNotifications>(dataDir, Get().openedFromNotification));
 }
 
 // A whole new set of slots, so a slot added later is reset without being named here.

@@ -7,6 +7,7 @@
 
 #include "platform/services/ad_network.h"
 #include "platform/services/analytics_services.h"
+#include "platform/services/local_notifications.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/settings.h"
 
@@ -21,6 +22,8 @@ class Services {
   static AttributionProvider& Attribution();
   // The ad-mediation network; the stand-in never starts, so no ad ever loads.
   static AdNetwork& Ads();
+  // The stand-in drops every notification and holds none.
+  static LocalNotificationService& LocalNotifications();
   static const Settings& GetSettings();
 
   static void SetRemoteConfig(std::shared_ptr<RemoteConfigService> service);
@@ -28,6 +31,9 @@ class Services {
   static void SetProgressionAnalytics(std::shared_ptr<ProgressionAnalyticsService> service);
   static void SetAttribution(std::shared_ptr<AttributionProvider> provider);
   static void SetAds(std::shared_ptr<AdNetwork> network);
+  static void SetLocalNotifications(std::shared_ptr<LocalNotificationService> service);
+  // The channel of the reminder this run was opened from (--from-notification); read by InstallDesktop.
+  static void SetOpenedFromNotification(std::optional<NotificationIntent> intent);
   static void SetSettings(Settings settings);
 
   // The desktop implementations over the data directory; offline makes every remote fetch fail at once.
