@@ -27,6 +27,7 @@
 #include "scenes/loading_scene.h"
 #include "scenes/scene_kit.h"
 #include "scenes/stage_picture_resolver.h"
+#include "shell/notification_manager.h"
 #include "stage/eraser_paper.h"
 #include "stage/finger_nav.h"
 #include "stage/hint_btn.h"
@@ -60,6 +61,7 @@ void AddManagers(Engine& engine) {
   engine.CreateObject("AnalyticsEventSender")->AddComponent<AnalyticsEventSender>();
   engine.CreateObject("ProgressionEventSender")->AddComponent<ProgressionEventSender>();
   engine.CreateObject("AttributionManager")->AddComponent<AttributionManager>();
+  engine.CreateObject("NotificationManager")->AddComponent<NotificationManager>();
   AddAdvertisingObjects(engine, Services::GetSettings());
   AddInterstitialTimer(engine);
 }
