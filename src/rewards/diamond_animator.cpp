@@ -22,8 +22,6 @@ int AddClamped(int total, long long step) {
 
 }  // namespace
 
-void DiamondAnimator::Awake() { _random.seed(seed); }
-
 void DiamondAnimator::OnDestroy() {
   for (Ref<SceneObject>& diamond : Diamonds) {
     if (diamond) Destroy(diamond.Get());
@@ -42,6 +40,10 @@ long long DiamondAnimator::LandingTarget(int prevCount, int nextCount, int index
 void DiamondAnimator::PlayAnimation(int prevCount, int nextCount) {
   // Each landing adds its own step to the wallet's current total instead of setting the total, so
   // coins earned or spent elsewhere during the flight are kept.
+  if (!_seeded) {
+    _random.seed(seed);
+    _seeded = true;
+  }
   std::array<long long, DIAMOND_COUNT> steps{};
   long long before = prevCount;
   for (int i = 0; i < DIAMOND_COUNT; ++i) {

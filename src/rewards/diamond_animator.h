@@ -23,13 +23,12 @@ class DiamondAnimator : public Component {
   // Target is where they land (the coin counter).
   Ref<RectTransform> From;
   Ref<RectTransform> Target;
-  // Seeds the scatter, so a headless run with the same seed moves the same way.
+  // Seeds the scatter (at the first animation), so a headless run with the same seed moves the same way.
   unsigned seed = 1;
 
   // Created on the first animation, then reused; children of this object's parent.
   std::array<Ref<SceneObject>, DIAMOND_COUNT> Diamonds;
 
-  void Awake() override;
   void OnDestroy() override;
 
   // Starts the animation and returns at once. Call again only after OnAnimEnd has fired: the
@@ -49,6 +48,7 @@ class DiamondAnimator : public Component {
 
   Subject<Unit> _animEndSbj;
   std::mt19937 _random;
+  bool _seeded = false;
 };
 
 }  // namespace dm

@@ -24,10 +24,13 @@
 #include "platform/ui/mask.h"
 #include "platform/anim/particle_system.h"
 #include "platform/ui/text.h"
+#include "rewards/total_coin_observer.h"
+#include "scenes/coin_hud.h"
 #include "scenes/loading_scene.h"
 #include "scenes/scene_kit.h"
 #include "scenes/stage_picture_resolver.h"
 #include "shell/notification_manager.h"
+#include "shell/taptic_active_manager.h"
 #include "stage/eraser_paper.h"
 #include "stage/finger_nav.h"
 #include "stage/hint_btn.h"
@@ -64,6 +67,8 @@ void AddManagers(Engine& engine) {
   engine.CreateObject("NotificationManager")->AddComponent<NotificationManager>();
   AddAdvertisingObjects(engine, Services::GetSettings());
   AddInterstitialTimer(engine);
+  engine.CreateObject("TotalCoinObserver")->AddComponent<TotalCoinObserver>();
+  engine.CreateObject("TapticActiveManager")->AddComponent<TapticActiveManager>();
 }
 
 // A finger that circles the spot where the stroke belongs.
@@ -225,6 +230,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
 
   Ref<SceneObject> hintHead;
   HintBtn* hint = BuildHintButton(kit, hud, hintHead);
+  const CoinHud coins = BuildCoinHud(kit, hud, content.seed + 3);
   Button* next = kit.PillButton(hud, "BtnNext", {0.5f, 0}, {560, 170}, {0, 230}, palette::kNext,
                                 {content.japanese ? "つぎへ" : "Next", "ui/game/arrow.svg"});
   next->Owner().SetActive(false);
@@ -244,6 +250,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   flow->_btnNext = next;
   flow->_btnHint = hint;
   flow->_hintBtnHead = hintHead;
+  flow->_totalCoinText = coins.totalCoinText;
 
   // In front of the stage screen and its HUD: a turn curls the whole solved screen over while the
   // next stage is set up beneath. Its own canvas, so the page covers the HUD it captured.

@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/anim/particle_system.h"
 #include "platform/ui/text.h"
+#include "rewards/total_coin_observer.h"
 #include "stage/hint_btn.h"
 #include "stage/image_set.h"
 #include "stage/line_drawer.h"
@@ -169,7 +170,19 @@ Routine StageManager::Capture() {
 // Points where the coins, presents, advertising, analytics, stage list, rating and cross-promotion
 // attach as those features arrive; the hint's hooks are in place.
 
-void StageManager::StartUpHookCoinLabel() {}
+void StageManager::StartUpHookCoinLabel() {
+  TotalCoinObserver* wallet = TotalCoinObserver::SingletonPtr();
+  if (!wallet || !_totalCoinText) {
+    Log::Warning("StageManager: no coin wallet or coin label; the coin total is not shown");
+    return;
+  }
+  Ref<Text> label = _totalCoinText;
+  wallet->Coin.Subscribe([label](const int& coin) {
+        if (Text* text = label.Get()) text->SetText(std::to_string(coin));
+      })
+      .AddTo(&Owner());
+  _totalCoinText->SetText(std::to_string(wallet->Coin.Value()));
+}
 void StageManager::StartUpHookStageList() {}
 void StageManager::StartUpHookAdvertising() {}
 void StageManager::StartUpHookRoomButton() {}

@@ -36,6 +36,7 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   Ref<ImageSet> _targetImageSet;
   std::vector<ImageSetModel> _imageSetModels;
   Ref<Text> _dayText;
+  Ref<Text> _totalCoinText;  // the coin counter's number
   std::vector<Ref<ParticleSystem>> _crackers;
   float correctRateBorder = 0.8f;
   Ref<Button> _btnNext;
