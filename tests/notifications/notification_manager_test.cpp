@@ -108,6 +108,8 @@ struct TextCase {
   std::vector<int> expectedNumbers;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class ReminderTexts : public NotificationManagerTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(ReminderTexts, EachReminderCarriesTheTextItsListEntryNames) {
@@ -146,6 +148,8 @@ struct OutOfRangeCase {
   int warnings;  // one per list entry outside 1..8
 };
 
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
+
 class OutOfRangeEntries : public NotificationManagerTest, public ::testing::WithParamInterface<OutOfRangeCase> {};
 
 // An entry that names no text gives its reminder the built-in text of that reminder.
@@ -174,6 +178,8 @@ struct DelayCase {
   bool forDebug;
   std::vector<std::chrono::seconds> delays;
 };
+
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
 
 class FireTimes : public NotificationManagerTest, public ::testing::WithParamInterface<DelayCase> {};
 
@@ -273,6 +279,8 @@ struct OpenCase {
   int newCount;
   std::vector<std::string> events;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenFromNotification : public NotificationManagerTest, public ::testing::WithParamInterface<OpenCase> {};
 

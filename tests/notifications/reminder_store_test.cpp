@@ -115,6 +115,8 @@ struct RefusalCase {
   const char* reason;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class Refusals : public ReminderStore, public ::testing::WithParamInterface<RefusalCase> {};
 
 // What the file could not hold is never written, so the file stays readable.
@@ -144,14 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReminderStore, AFullScheduleRefusesMoreAndStaysReadable) {
-  auto service = Open();
-  service->RegisterChannel(Channel("regularly"));
+  NotificationSchedule full;
+  full.channels = {Channel("regularly")};
   for (std::size_t i = 0; i < kMaxScheduledNotifications; ++i) {
-    ASSERT_NE(service->SendNotification(Reminder("r", 1h), "regularly"), 0);
+    full.notifications.push_back({full.nextId++, "regularly", Reminder("r", 1h)});
   }
+  ASSERT_TRUE(WriteScheduleFile(File(), full));
+  auto service = Open();
+  ASSERT_EQ(service->Notifications().size(), kMaxScheduledNotifications);
   EXPECT_EQ(service->SendNotification(Reminder("one more", 1h), "regularly"), 0);
   EXPECT_TRUE(log.Contains("the schedule is full"));
   EXPECT_EQ(Open()->Notifications().size(), kMaxScheduledNotifications);
+  // Room again after a cancel.
+  service->CancelAllScheduledNotifications();
+  EXPECT_NE(service->SendNotification(Reminder("one more", 1h), "regularly"), 0);
 }
 
 struct HostileCase {
@@ -159,6 +167,8 @@ struct HostileCase {
   std::function<void(json&)> spoil;  // applied to a valid file
   const char* raw = nullptr;         // or the whole file's text
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileFiles : public ReminderStore, public ::testing::WithParamInterface<HostileCase> {};
 
@@ -227,6 +237,8 @@ struct FileKindCase {
   const char* name;
   std::function<void(const std::filesystem::path& file, const std::filesystem::path& dir)> make;
 };
+
+void PrintTo(const FileKindCase& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableFiles : public ReminderStore, public ::testing::WithParamInterface<FileKindCase> {};
 
