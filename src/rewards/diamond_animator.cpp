@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "platform/anim/tween.h"
 #include "platform/engine.h"
@@ -23,8 +24,10 @@ int AddClamped(int total, long long step) {
 }  // namespace
 
 void DiamondAnimator::OnDestroy() {
+  // Hidden, not destroyed: they are siblings of this object, and destroying objects while the
+  // engine takes their parent apart would pull them out from under it. The scene frees them.
   for (Ref<SceneObject>& diamond : Diamonds) {
-    if (diamond) Destroy(diamond.Get());
+    if (diamond) diamond->SetActive(false);
     diamond.Reset();
   }
 }
@@ -64,9 +67,11 @@ void DiamondAnimator::PlayAnimation(int prevCount, int nextCount) {
 }
 
 void DiamondAnimator::PlaceDiamonds(Vector3 start) {
-  for (Ref<SceneObject>& slot : Diamonds) {
+  for (size_t i = 0; i < Diamonds.size(); ++i) {
+    Ref<SceneObject>& slot = Diamonds[i];
     if (!slot) {
       SceneObject* copy = CopyUiElement(From->Owner(), Owner().Parent());
+      copy->SetName("Diamond" + std::to_string(i));
       copy->Transform().SetLocalRotation(0);
       slot = copy;
     }

@@ -203,16 +203,39 @@ TEST_F(DiamondAnimatorTest, WithoutATargetTheCoinsArePaidAtOnceAndTheEndStillCom
   EXPECT_TRUE(log.Contains("DiamondAnimator"));
 }
 
-TEST_F(DiamondAnimatorTest, DestroyingTheAnimatorMidFlightTakesItsDiamondsAndPaysNoMore) {
+TEST_F(DiamondAnimatorTest, DestroyingTheAnimatorMidFlightHidesItsDiamondsAndPaysNoMore) {
   SetUpWorld(0);
   animator->PlayAnimation(0, 10);
   while (totals.size() < 2) Step();
   std::vector<Ref<SceneObject>> diamonds(animator->Diamonds.begin(), animator->Diamonds.end());
   Destroy(&animator->Owner());
   RunFor(2.0);
-  for (const Ref<SceneObject>& diamond : diamonds) EXPECT_FALSE(diamond);
+  for (const Ref<SceneObject>& diamond : diamonds) {
+    ASSERT_TRUE(diamond);
+    EXPECT_FALSE(diamond->ActiveSelf());
+  }
   EXPECT_EQ(wallet->Coin.Value(), 2);
   EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 0);
+}
+
+TEST_F(DiamondAnimatorTest, TakingTheWholeHudDownMidFlightEndsEveryObjectInIt) {
+  // The animator's end runs while the engine takes the HUD apart: every other object in the HUD,
+  // before or after the animator, must still get its own end.
+  struct EndCounter : Component {
+    int* ends = nullptr;
+    void OnDestroy() override { ++*ends; }
+  };
+  SetUpWorld(0);
+  int ends = 0;
+  animator->PlayAnimation(0, 10);
+  Step();
+  animator->Owner().SetAsLastSibling();  // the diamonds now come before the animator
+  for (const Ref<SceneObject>& diamond : animator->Diamonds) diamond->AddComponent<EndCounter>()->ends = &ends;
+  Create("LateSibling", hud)->AddComponent<EndCounter>()->ends = &ends;
+  Destroy(hud);
+  RunFor(2.0);
+  EXPECT_EQ(ends, DiamondAnimator::DIAMOND_COUNT + 1);
+  EXPECT_EQ(wallet->Coin.Value(), 0);
 }
 
 TEST(DiamondLandingTargetTest, TargetsFollowTheFractionOfTheWay) {
