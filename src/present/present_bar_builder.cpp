@@ -13,9 +13,11 @@ namespace dm {
 namespace {
 
 constexpr int kStageParts = 4;  // plus the present part: five parts
-constexpr float kBarY = 445;    // between the picture card (from 488 up) and the eraser caption
+constexpr float kBarY = 428;  // between the picture card (from 488 up) and the eraser caption
 constexpr Vector2 kPartSize{96, 28};
 constexpr float kPresentSize = 84;
+// A shade deeper than the HUD's track colour, so parts still ahead read against the background.
+const Color kPartAhead = Color::FromHex(0xEFC9BC);
 
 // A looping pulse whose pace is the part's "Speed" parameter (0 holds it at rest).
 void AddPulse(SceneObject* part, float peak) {
@@ -37,7 +39,7 @@ PresentProgress* BuildPresentBar(SceneKit& kit, SceneObject* hud) {
   auto* progress = bar->AddComponent<PresentProgress>();
   progress->_colorComplete = palette::kNext;
   progress->_colorCurrent = palette::kHint;
-  progress->_colorNotComplete = palette::kBarTrack;
+  progress->_colorNotComplete = kPartAhead;
   for (int i = 0; i < kStageParts; ++i) {
     SceneObject* part = kit.Node(bar, "PresentPart" + std::to_string(i), {0.5f, 0.5f}, kPartSize, {0, 0});
     progress->_progressParts.emplace_back(kit.Panel(part, progress->_colorNotComplete, {.cornerRadius = kPartSize.y / 2}));

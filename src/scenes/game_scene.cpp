@@ -24,6 +24,8 @@
 #include "platform/ui/mask.h"
 #include "platform/anim/particle_system.h"
 #include "platform/ui/text.h"
+#include "present/present_bar_builder.h"
+#include "present/present_progress.h"
 #include "rewards/total_coin_observer.h"
 #include "scenes/coin_hud.h"
 #include "scenes/loading_scene.h"
@@ -31,6 +33,8 @@
 #include "scenes/stage_picture_resolver.h"
 #include "shell/notification_manager.h"
 #include "shell/taptic_active_manager.h"
+#include "skins/pen_skin_scene.h"
+#include "skins/skin_image_setter.h"
 #include "stage/eraser_paper.h"
 #include "stage/finger_nav.h"
 #include "stage/hint_btn.h"
@@ -185,7 +189,8 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   std::vector<ImageSetModel> models;
   for (const StageDefinition& s : content.catalog.stages) models.push_back(BuildStageModel(kit, screen, s, content.japanese));
 
-  SceneObject* erase = kit.Node(screen.canvasRoot, "TelopErase", {0, 0}, {1000, 110}, {540, 410});
+  // Under the present bar, above Next.
+  SceneObject* erase = kit.Node(screen.canvasRoot, "TelopErase", {0, 0}, {1000, 80}, {540, 360});
   kit.Label(erase, content.japanese ? "消しゴムでこすって消そう！" : "Rub it out with the eraser!",
             {.size = 46, .weight = FontWeight::Regular});
   erase->SetActive(false);
@@ -206,7 +211,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   kit.Panel(drawerObject, Color{1, 1, 1, 0}, {.raycast = Raycast::On});
   // The cursors follow the pointer on the overlay, in screen pixels.
   SceneObject* pencil = kit.Node(hud, "Pencil", {0, 0}, {110, 110}, {0, 0}, {0.03f, 0.03f});
-  kit.Picture(pencil, "ui/game/pencil.svg");
+  Image* penSkin = kit.Picture(pencil, "ui/game/pencil.svg");
   pencil->SetActive(false);
   SceneObject* eraserCursor = kit.Node(hud, "Eraser", {0, 0}, {130, 130}, {0, 0}, {0.2f, 0.2f});
   kit.Picture(eraserCursor, "ui/game/eraser.svg");
@@ -231,6 +236,8 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   Ref<SceneObject> hintHead;
   HintBtn* hint = BuildHintButton(kit, hud, hintHead);
   const CoinHud coins = BuildCoinHud(kit, hud, content.seed + 3);
+  PresentProgress* presentBar = BuildPresentBar(kit, hud);
+  const PenSkinScene penSkins = BuildPenSkinScene(kit, hud, penSkin, content.japanese);
   Button* next = kit.PillButton(hud, "BtnNext", {0.5f, 0}, {560, 170}, {0, 230}, palette::kNext,
                                 {content.japanese ? "つぎへ" : "Next", "ui/game/arrow.svg"});
   next->Owner().SetActive(false);
@@ -251,6 +258,8 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   flow->_btnHint = hint;
   flow->_hintBtnHead = hintHead;
   flow->_totalCoinText = coins.totalCoinText;
+  flow->_progress = presentBar;
+  flow->_penSkinImageSetter = penSkins.setter;
 
   // In front of the stage screen and its HUD: a turn curls the whole solved screen over while the
   // next stage is set up beneath. Its own canvas, so the page covers the HUD it captured.

@@ -10,7 +10,9 @@
 #include "platform/ui/button.h"
 #include "platform/anim/particle_system.h"
 #include "platform/ui/text.h"
+#include "present/present_progress.h"
 #include "rewards/total_coin_observer.h"
+#include "skins/skin_image_setter.h"
 #include "stage/hint_btn.h"
 #include "stage/image_set.h"
 #include "stage/line_drawer.h"
@@ -187,8 +189,13 @@ void StageManager::StartUpHookStageList() {}
 void StageManager::StartUpHookAdvertising() {}
 void StageManager::StartUpHookRoomButton() {}
 void StageManager::StageStartHookCoinGain() {}
-void StageManager::StageStartHookPresentVisibility() {}
-void StageManager::StageStartHookPresentLayout() {}
+void StageManager::StageStartHookPresentVisibility() {
+  // Nothing shows the bar again: once every skin is unlocked no present is left to count down to.
+  if (_progress && _penSkinImageSetter && _penSkinImageSetter->IsUnlockCompleted()) _progress->Owner().SetActive(false);
+}
+void StageManager::StageStartHookPresentLayout() {
+  if (_progress) _progress->SetCurrentPhaseFromLevelBefore(_currentLevel);
+}
 void StageManager::SuccessHookPresentPart() {}
 void StageManager::SuccessHookLevelEndReports() {}
 void StageManager::SuccessHookSkinPresent(int clearedLevel) { (void)clearedLevel; }

@@ -20,6 +20,8 @@ class Button;
 class HintBtn;
 class ImageSet;
 class ParticleSystem;
+class PresentProgress;
+class SkinImageSetter;
 class StageFlip;
 class Text;
 
@@ -43,6 +45,8 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   Ref<HintBtn> _btnHint;
   Ref<SceneObject> _hintBtnHead;
   Ref<StageFlip> _pager;  // turns the page between stages; unset: no page turn
+  Ref<PresentProgress> _progress;              // the present progress bar; unset: none
+  Ref<SkinImageSetter> _penSkinImageSetter;  // owner of the pen skins
 
   void Awake() override;
   void Start() override;
