@@ -121,6 +121,40 @@ TEST(HeadlessLetterboxTest, TheScreenShowsTheFrameInsideBarsOfTheLetterboxColour
   }
 }
 
+TEST(HeadlessLetterboxTest, EachScreenImageShowsTheFrameAndTheBarsAsTheyAreNow) {
+  struct Step {
+    const char* what;
+    int width, height;  // screen size; a change arrives as a Resized event
+    Color bars, game;
+    int barX, barY, gameX, gameY;  // a bar pixel and a game pixel of that screen
+  };
+  const Step steps[] = {
+      {"first image", 1280, 720, Color::Green(), Color::Red(), 10, 10, 600, 10},
+      {"the game drew again", 1280, 720, Color::Green(), Color::Blue(), 1270, 700, 440, 700},
+      {"the bars took another colour", 1280, 720, Color::Yellow(), Color::Blue(), 10, 10, 600, 10},
+      {"the screen turned tall", 600, 1300, Color::Yellow(), Color::Red(), 300, 20, 300, 600},
+      {"back to wide", 1280, 720, Color::Yellow(), Color::Green(), 1270, 10, 600, 10},
+  };
+  HeadlessBackend backend(1280, 720);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (backend.Layout().drawableWidth != s.width) {
+      backend.Inject(BackendEvent::Resize(s.width, s.height));
+      BackendEvent e;
+      ASSERT_TRUE(backend.PollEvent(e));
+    }
+    backend.SetLetterboxColor(s.bars);
+    backend.GetFramebuffer().Clear(s.game);
+    const Framebuffer& screen = backend.ScreenImage();
+    ASSERT_EQ(screen.Width(), s.width);
+    Framebuffer bar(1, 1), game(1, 1);
+    bar.Clear(s.bars);
+    game.Clear(s.game);
+    EXPECT_EQ(screen.ReadArgb(s.barX, s.barY), bar.ReadArgb(0, 0));
+    EXPECT_EQ(screen.ReadArgb(s.gameX, s.gameY), game.ReadArgb(0, 0));
+  }
+}
+
 TEST(HeadlessLetterboxTest, AResizeLaysTheScreenOutAgainByTheSameRule) {
   HeadlessBackend backend(540, 960);
   backend.Inject(BackendEvent::Resize(1280, 720));

@@ -29,10 +29,15 @@ const Framebuffer& HeadlessBackend::ScreenImage() {
     _screen.reset();
     return _framebuffer;
   }
+  const bool sized = _screen && _screen->Width() == _layout.drawableWidth && _screen->Height() == _layout.drawableHeight;
   if (!_screen) _screen = std::make_unique<Framebuffer>(_layout.drawableWidth, _layout.drawableHeight);
-  _screen->Resize(_layout.drawableWidth, _layout.drawableHeight);
-  // Bars first, then the game's rows copied in place: what the window's present does on the GPU.
-  _screen->Clear(LetterboxColor());
+  // The game's rows never touch the bars, so they are painted again only when they change.
+  if (!sized || !(_barsColor == LetterboxColor())) {
+    _screen->Resize(_layout.drawableWidth, _layout.drawableHeight);
+    _screen->Clear(LetterboxColor());
+    _barsColor = LetterboxColor();
+  }
+  // The game's rows copied in place over the bars' background: what the window's present does.
   const std::size_t rowBytes = std::size_t(_layout.framebufferWidth) * 4;
   std::uint8_t* to = _screen->Data() + std::size_t(_layout.offsetY) * _screen->Stride() + std::size_t(_layout.offsetX) * 4;
   const std::uint8_t* from = _framebuffer.Data();

@@ -41,6 +41,7 @@ class HeadlessBackend : public Backend {
   ViewportLayout _layout;
   Framebuffer _framebuffer;
   std::unique_ptr<Framebuffer> _screen;  // only when there are bars
+  Color _barsColor;                      // what _screen's bars show
   std::deque<BackendEvent> _queue;
   std::vector<std::string> _screenshots;
   std::vector<std::string> _written;
