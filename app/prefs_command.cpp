@@ -13,6 +13,7 @@
 #include "platform/data_dir.h"
 #include "platform/log.h"
 #include "platform/services/sqlite_store.h"
+#include "skins/skin_image_setter.h"
 #include "state/cleared_stage_level.h"
 #include "state/count_from_notification.h"
 #include "state/instagram_follow_button_tapped.h"
@@ -159,6 +160,8 @@ const std::vector<KnownKey>& KnownKeys() {
       {"GDPR_OK", Type::Int, false, "absent", "present once consent was given (the gate writes 0)"},
       {"SKIN_CHARACTER", Type::Int, false, "0", "id of the item selected on the collection screen"},
       {"SKIN_CHARACTER_UNLOCKED", Type::String, false, "0", "ids of the unlocked collection items, e.g. 0,3,5"},
+      {kPenSkinSelectedKey, Type::Int, false, "0", "id of the selected pen skin (absent: the first skin's id, 0)"},
+      {kPenSkinUnlockStatesKey, Type::String, false, "1st only", "map pen-skin id -> unlocked (PrefsUtility text)"},
   };
   return keys;
 }
