@@ -446,13 +446,20 @@ TEST_F(RemoteConfigServiceTest, DependencyCheckCompletesOnAWorkerThread) {
 TEST_F(RemoteConfigServiceTest, DestroyingTheServiceDuringAFetchIsSafe) {
   test::HttpTestServer server([](const std::string&) { return test::HttpReply{200, "", true, true}; });
   bool done = false;
+  std::chrono::steady_clock::duration closing{};
   {
-    auto service = MakeService(server.Url("/"), 3000ms);
+    auto service = MakeService(server.Url("/"), 20000ms);
     service->Fetch(0s, [&] { done = true; });
-    std::this_thread::sleep_for(50ms);
-  }  // the transfer is aborted rather than waited out
+    std::this_thread::sleep_for(300ms);  // the request is sent; the server stays silent
+    const auto start = std::chrono::steady_clock::now();
+    service.reset();
+    closing = std::chrono::steady_clock::now() - start;
+  }
   MainThread::RunPending();
   EXPECT_FALSE(done);
+  // The transfer is aborted rather than waited out: a closing game is not held by a silent server
+  // (libcurl alone would notice only at its next once-a-second progress call).
+  EXPECT_LT(closing, 700ms);
 }
 
 struct ConversionCase {

@@ -130,6 +130,39 @@ std::string RedactUrl(const std::string& url) {
   return shown;
 }
 
+namespace {
+
+// Runs one transfer, looking at `stopping` every kStopCheck while it waits on the network, so a
+// closing game is never held by a server that does not answer (libcurl's own progress callback
+// comes only about once a second on a silent connection).
+CURLcode PerformUnlessStopping(CURL* curl, const std::atomic<bool>& stopping) {
+  constexpr int kStopCheckMs = 50;
+  CURLM* multi = curl_multi_init();
+  if (!multi) return curl_easy_perform(curl);
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+    curl_multi_cleanup(multi);
+    return curl_easy_perform(curl);
+  }
+  CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+  int running = 1;
+  while (running > 0 && !stopping.load()) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running > 0) curl_multi_poll(multi, nullptr, 0, kStopCheckMs, nullptr);
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+  }
+  curl_multi_remove_handle(multi, curl);
+  curl_multi_cleanup(multi);
+  return code;
+}
+
+}  // namespace
+
 DownloadResult DownloadText(const std::string& url, std::chrono::milliseconds timeout, std::size_t maxBytes,
                             const std::atomic<bool>& stopping) {
   DownloadResult result;
@@ -167,7 +200,7 @@ DownloadResult DownloadText(const std::string& url, std::chrono::milliseconds ti
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "doodlemere-remote-config/1");
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = PerformUnlessStopping(curl, stopping);
   long httpStatus = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
   char* scheme = nullptr;
