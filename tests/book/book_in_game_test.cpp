@@ -26,6 +26,16 @@ class BookInGameTest : public GameFixture {
     RunFor(1.2);
     ASSERT_TRUE(IsActive("BtnNext"));
   }
+  // Taps Next and steps until the flow turns to the next level (the advance hook may first run
+  // its own sequence); true once the page started to turn or the next day is shown.
+  bool AdvanceThroughNext() {
+    Tap("BtnNext");
+    for (int i = 0; i < 600; ++i) {
+      if (Flow()._pager->isFlipping || DayText() != "Day1") return true;
+      Frames(1);
+    }
+    return false;
+  }
   std::string DayText() { return session->GetEngine().FindObject("DayText")->GetComponent<Text>()->GetText(); }
   BookInfinity& Book() { return *session->GetEngine().FindObject("BookPanel")->GetComponent<BookInfinity>(); }
   const Texture* Face() { return Book().Left->Image->GetSprite().texture.get(); }
@@ -47,9 +57,9 @@ class BookInGameTest : public GameFixture {
   }
 };
 
-TEST_F(BookInGameTest, WithPageTurnsOffNextShowsTheNextDayAtOnceWithoutATurn) {
+TEST_F(BookInGameTest, WithPageTurnsOffTheNextDayShowsAtOnceWithoutATurn) {
   SolveFirstStageWithPageTurns(false);
-  Tap("BtnNext");
+  Flow().FlipToNextStage();
   EXPECT_EQ(DayText(), "Day2");
   EXPECT_FALSE(Flow()._pager->isFlipping);
   RunFor(1.0);
@@ -61,8 +71,10 @@ TEST_F(BookInGameTest, WithPageTurnsOnThePageTurnsAtTheEndOfTheFrameAndTheNextDa
   SolveFirstStageWithPageTurns(true);
   int flips = 0;
   Book().OnFlip.Add([&flips] { ++flips; });
-  Tap("BtnNext");
-  EXPECT_TRUE(Flow()._pager->isFlipping) << "the turn starts at the end of the Next frame";
+  Flow().FlipToNextStage();
+  EXPECT_EQ(DayText(), "Day1");
+  Frames(1);
+  EXPECT_TRUE(Flow()._pager->isFlipping) << "the turn starts at the end of the frame";
   EXPECT_EQ(DayText(), "Day1");
   EXPECT_EQ(Face(), nullptr);
 
@@ -91,8 +103,8 @@ TEST_F(BookInGameTest, NoFrameShowsTheNextDayUncoveredWhileThePageLiesOverIt) {
   SolveFirstStageWithPageTurns(true);
   const std::optional<ScreenRect> label = ScreenRectOf(*session->GetEngine().FindObject("DayText"));
   ASSERT_TRUE(label);
-  Tap("BtnNext");
-  Frames(1);
+  Flow().FlipToNextStage();
+  Frames(2);
   ASSERT_NE(Face(), nullptr);
   // The corner starts at the bottom right; the label at the top stays under the flat face for the
   // first part of the turn, in every frame, whatever is set up beneath.
@@ -103,6 +115,22 @@ TEST_F(BookInGameTest, NoFrameShowsTheNextDayUncoveredWhileThePageLiesOverIt) {
   }
   EXPECT_EQ(DayText(), "Day2");
 }
+
+// Through the Next button, whatever the advance hook runs before it turns to the next level.
+class BookNextTest : public BookInGameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BookNextTest, NextTurnsThePageExactlyWhenPageTurnsAreOn) {
+  const bool pageTurns = GetParam();
+  SolveFirstStageWithPageTurns(pageTurns);
+  ASSERT_TRUE(AdvanceThroughNext());
+  RunFor(2.0);
+  EXPECT_EQ(DayText(), "Day2");
+  EXPECT_EQ(Face() != nullptr, pageTurns);
+  EXPECT_FALSE(PageShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(PageTurns, BookNextTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? std::string("On") : std::string("Off"); });
 
 TEST_F(BookInGameTest, TheGamesBookIgnoresAPointerRestingOnTheScreen) {
   SolveFirstStageWithPageTurns(true);
@@ -116,7 +144,7 @@ TEST_F(BookInGameTest, TheGamesBookIgnoresAPointerRestingOnTheScreen) {
       ASSERT_TRUE(AnswerStroke());
       RunFor(1.2);
     }
-    Tap("BtnNext");
+    ASSERT_TRUE(AdvanceThroughNext());
     session->Events().InjectPointerMove({Screen::Width() * 0.85f, Screen::Height() * 0.15f});
     RunFor(2.0);
     EXPECT_EQ(flips, turn + 1);
