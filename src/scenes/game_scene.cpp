@@ -32,6 +32,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/stage_picture_resolver.h"
 #include "shell/notification_manager.h"
+#include "shell/settings_scene.h"
 #include "shell/taptic_active_manager.h"
 #include "skins/pen_skin_scene.h"
 #include "skins/skin_image_setter.h"
@@ -238,6 +239,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   const CoinHud coins = BuildCoinHud(kit, hud, content.seed + 3);
   PresentProgress* presentBar = BuildPresentBar(kit, hud);
   const PenSkinScene penSkins = BuildPenSkinScene(kit, hud, penSkin, content.japanese);
+  BuildSettingsScene(kit, hud, Services::GetSettings().SocialPageUrl(), content.japanese);
   Button* next = kit.PillButton(hud, "BtnNext", {0.5f, 0}, {560, 170}, {0, 230}, palette::kNext,
                                 {content.japanese ? "つぎへ" : "Next", "ui/game/arrow.svg"});
   next->Owner().SetActive(false);
