@@ -12,19 +12,18 @@ cat > payload.json <<'JSON'
 JSON
 printf '{"remote_config_url": "file://%s/payload.json"}\n' "$work" > online.json
 
-cat > play.jsonl <<'JSON'
-{"at":4.2,"stroke":"answer"}
-{"at":6.1,"screenshot":"turn_0_solved.png"}
-{"at":6.2,"tap":"BtnNext"}
-{"at":6.3,"screenshot":"turn_1_corner.png"}
-{"at":6.55,"screenshot":"turn_2_rising.png"}
-{"at":6.8,"screenshot":"turn_3_over.png"}
-{"at":7.1,"screenshot":"turn_4_falling.png"}
-{"at":7.35,"screenshot":"turn_5_release.png"}
-{"at":8.0,"screenshot":"turn_6_day2.png"}
-{"at":8.05,"dump":"end.json"}
-{"at":8.1,"quit":true}
-JSON
+# Screenshots every 0.1 s from the tap on: the advance may run its own sequence (a coin payout)
+# before the page turns, so the turn is found in the pictures rather than at fixed times.
+{
+  echo '{"at":4.2,"stroke":"answer"}'
+  echo '{"at":6.1,"screenshot":"shot_00.png"}'
+  echo '{"at":6.2,"tap":"BtnNext"}'
+  for i in $(seq 1 40); do
+    printf '{"at":%s,"screenshot":"shot_%02d.png"}\n' "$(awk "BEGIN{print 6.2 + $i * 0.1}")" "$i"
+  done
+  echo '{"at":10.3,"dump":"end.json"}'
+  echo '{"at":10.4,"quit":true}'
+} > play.jsonl
 "$game" --headless --size 540x960 --data-dir data --settings online.json --script play.jsonl --log turn.log 2>/dev/null ||
   fail "turn run failed"
 expect_contains turn.log "----RC ApplyValue-----"
@@ -66,33 +65,30 @@ def read_png(path):
         prev = line
     return rows
 
-names = ["turn_0_solved", "turn_1_corner", "turn_2_rising", "turn_3_over", "turn_4_falling", "turn_5_release", "turn_6_day2"]
-shots = {n: read_png(n + ".png") for n in names}
-for n, rows in shots.items():
-    assert (len(rows[0]), len(rows)) == (540, 960), (n, len(rows[0]), len(rows))
+shots = [read_png("shot_%02d.png" % i) for i in range(41)]
+for i, rows in enumerate(shots):
+    assert (len(rows[0]), len(rows)) == (540, 960), (i, len(rows[0]), len(rows))
 
 # The back of the turning page is plain paper (251, 246, 236) away from its fold shadow: absent from
-# the screens before and after, present in every moment of the turn, more of it as the page rises.
+# the screens before and after the turn, present in every moment between.
 def paper(rows):
-    return sum(1 for row in rows[::2] for p in row[::2] if max(abs(p[0] - 251), abs(p[1] - 246), abs(p[2] - 236)) <= 1)
-counts = {n: paper(shots[n]) for n in names}
+    return sum(1 for row in rows[::4] for p in row[::4] if max(abs(p[0] - 251), abs(p[1] - 246), abs(p[2] - 236)) <= 1)
+counts = [paper(rows) for rows in shots]
 print("paper-back samples:", counts)
-assert counts["turn_0_solved"] < 50 and counts["turn_6_day2"] < 50, counts
-for n in names[2:6]:
-    assert counts[n] > 500, (n, counts)
-assert counts["turn_3_over"] > counts["turn_2_rising"], counts
-# Just after the tap only the corner has lifted, all of it in the fold's shadow.
-corner = lambda rows: [row[380:] for row in rows[860:]]
-assert corner(shots["turn_1_corner"]) != corner(shots["turn_0_solved"]), "the corner has not lifted"
+turning = [i for i, n in enumerate(counts) if n > 100]
+assert len(turning) >= 5, ("the turn shows in too few moments", counts)
+first, last = turning[0], turning[-1]
+assert turning == list(range(first, last + 1)), ("the page vanished in the middle of the turn", counts)
+assert counts[0] < 10 and counts[-1] < 10 and last < 40, counts
+# The page moves from one moment to the next.
+for a in range(first, last):
+    assert shots[a] != shots[a + 1], ("the page stood still", a)
 
-# Every moment of the turn is a different picture: the page moves from one to the next.
-for a, b in zip(names, names[1:]):
-    assert shots[a] != shots[b], (a, b)
-
-# Early in the turn the top of the screen is still the solved stage's face, pixel for pixel as the
-# screen was drawn (confetti aside, the label and the picture's top edge are still).
+# Until the page has risen over it, the day label is the solved stage's, pixel for pixel: no moment
+# shows the next day uncovered (the label is still while confetti may move elsewhere).
 top = lambda rows: [row[150:390] for row in rows[40:100]]
-assert top(shots["turn_1_corner"]) == top(shots["turn_0_solved"]), "the day label changed under the page"
+for i in range(1, first + 1):
+    assert top(shots[i]) == top(shots[0]), ("the day label changed before the page covered it", i)
 
 def find(o, name):
     if o["name"] == name: return o
@@ -106,10 +102,15 @@ def lookup(name):
 assert lookup("DayText")["text"] == "Day2", lookup("DayText")
 panel = lookup("BookPanel")
 assert not find(panel, "Left")["active"] and not find(panel, "Right")["active"], "the turning page is still shown"
+
+# Moments of the turn for a look: the solved screen, five through the turn, the next day.
+picks = [0] + [turning[round(k * (len(turning) - 1) / 4)] for k in range(5)] + [40]
+open("picks.txt", "w").write(" ".join("shot_%02d.png" % i for i in picks))
 PY
 
 if [ -n "${DOODLEMERE_SHOTS_DIR:-}" ]; then
   mkdir -p "$DOODLEMERE_SHOTS_DIR"
-  cp turn_*.png "$DOODLEMERE_SHOTS_DIR/"
+  n=0
+  for shot in $(cat picks.txt); do cp "$shot" "$DOODLEMERE_SHOTS_DIR/turn_${n}.png"; n=$((n + 1)); done
 fi
 echo "book turn: ok"
