@@ -26,6 +26,7 @@
 #include "platform/ui/text.h"
 #include "present/present_bar_builder.h"
 #include "present/present_progress.h"
+#include "room/room_scene.h"
 #include "rewards/total_coin_observer.h"
 #include "scenes/coin_hud.h"
 #include "scenes/loading_scene.h"
@@ -240,6 +241,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   PresentProgress* presentBar = BuildPresentBar(kit, hud);
   const PenSkinScene penSkins = BuildPenSkinScene(kit, hud, penSkin, content.japanese);
   BuildSettingsScene(kit, hud, Services::GetSettings().SocialPageUrl(), content.japanese);
+  BuildRoomScene(kit, hud, content.seed + 4, content.japanese);
   Button* next = kit.PillButton(hud, "BtnNext", {0.5f, 0}, {560, 170}, {0, 230}, palette::kNext,
                                 {content.japanese ? "つぎへ" : "Next", "ui/game/arrow.svg"});
   next->Owner().SetActive(false);
