@@ -16,10 +16,9 @@ void SkinImageSetter::Awake() {
     Log::Error("SkinImageSetter: the skin list is empty; no pen skin can be shown or stored");
     return;
   }
-  const int firstId = _skinSets.front().Id;
-  _selected.SetValue(ReadStoredSelection(firstId));
-
   const UnlockMap defaults = BuildSkinDicAndDefaultMap();
+  _selected.SetValue(ReadStoredSelection(_skinSets.front().Id));
+
   // An absent key, or stored text that reads as no map, gives the default; both then get every
   // listed id that is missing, as locked (the first skin too, once a map was stored without it).
   UnlockMap loaded = PrefsUtility::LoadDict(_unlockStatePrefsKey, defaults);
@@ -38,14 +37,13 @@ void SkinImageSetter::Awake() {
 int SkinImageSetter::ReadStoredSelection(int fallbackId) const {
   KeyValueStore& store = Prefs::Store();
   if (!store.HasKey(_selectedIndexPrefsKey)) return fallbackId;
-  const int stored = store.GetInt(_selectedIndexPrefsKey, fallbackId);
-  if (_skinSetDic.empty()) {
-    // Called before the dic is filled: look the id up in the list itself.
-    const bool listed = std::any_of(_skinSets.begin(), _skinSets.end(), [stored](const SkinImageSet& s) { return s.Id == stored; });
-    if (listed) return stored;
-  } else if (_skinSetDic.count(stored) > 0) {
-    return stored;
+  if (store.TypeOf(_selectedIndexPrefsKey) != KeyValueStore::Type::Int) {
+    ReportRejected("stored \"" + _selectedIndexPrefsKey + "\"", "is not an integer",
+                   "selecting the first skin, " + std::to_string(fallbackId));
+    return fallbackId;
   }
+  const int stored = store.GetInt(_selectedIndexPrefsKey, fallbackId);
+  if (_skinSetDic.count(stored) > 0) return stored;
   ReportRejected("stored \"" + _selectedIndexPrefsKey + "\" " + std::to_string(stored),
                  "is not the id of a listed pen skin", "selecting the first skin, " + std::to_string(fallbackId));
   return fallbackId;

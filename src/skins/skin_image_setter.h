@@ -56,6 +56,7 @@ class SkinImageSetter : public Component {
   Observable<std::optional<SkinImageSet>> OnNextSkinChanged() const;
 
  private:
+  // The stored id if the list holds it (after the dic is filled), else fallbackId.
   int ReadStoredSelection(int fallbackId) const;
   UnlockMap BuildSkinDicAndDefaultMap();
   void ApplySelection(int skinId);

@@ -157,6 +157,14 @@ TEST_F(SkinImageSetterTest, StoredSelectionIsKeptOnlyWhenListed) {
   }
 }
 
+TEST_F(SkinImageSetterTest, StoredSelectionOfAnotherTypeSelectsTheFirstSkin) {
+  prefs.Store().SetString(kSelectedKey, "2");
+  SkinImageSetter& s = Create({0, 1, 2});
+  EXPECT_EQ(s.SelectedSkinId(), 0);
+  EXPECT_EQ(StoredSelection(), 0);
+  EXPECT_TRUE(log.Contains("stored \"TestSkinSelected\" is not an integer; selecting the first skin, 0"));
+}
+
 TEST_F(SkinImageSetterTest, UnlockOfAnUnlockedSkinStillNotifiesAndWrites) {
   SkinImageSetter& s = Create({0, 1, 2});
   std::vector<UnlockMap> seen;
