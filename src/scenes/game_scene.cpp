@@ -170,8 +170,9 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   StageScreen screen;
   screen.canvasRoot = kit.Root("StageCanvas", CanvasKind::Camera, SortOrder{0});
   screen.canvas = screen.canvasRoot->GetComponent<Canvas>();
+  // Every dot lies wholly inside the 9:16 area, so a letterboxed screen shows no cut edge.
   for (const auto& [x, y, r] : {std::tuple{120.f, 1800.f, 90.f}, {980.f, 1560.f, 60.f}, {90.f, 330.f, 70.f},
-                                {990.f, 180.f, 110.f}}) {
+                                {960.f, 200.f, 110.f}}) {
     kit.Panel(kit.Node(screen.canvasRoot, "Dot", {0, 0}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots,
               {.cornerRadius = r});
   }
