@@ -71,6 +71,10 @@ expect_contains from.log "Open From Notification"
 expect_contains other.log "Not Open From Notification"
 [ "$("$game" prefs get CountFromNotification --data-dir from 2>/dev/null)" = 1 ] || fail "another channel's start was counted"
 
+status=0
+"$game" --headless --data-dir from --seconds 1 --from-notification "" 2>/dev/null || status=$?
+[ "$status" = 2 ] || fail "an empty --from-notification exited $status, not 2"
+
 # A planted link is never read or written through; the game goes on and schedules a fresh set.
 mkdir -p planted
 echo '{"keep": "me"}' > victim.json
