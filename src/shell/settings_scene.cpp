@@ -18,7 +18,7 @@ namespace {
 // Above the HUD (10), a turning page (20) and the pen-skin popup (40); below the ad overlays.
 constexpr int kSettingsSortOrder = 50;
 constexpr float kCardWidth = 820;
-constexpr float kCardHeight = 1080;
+constexpr float kCardHeight = 920;
 constexpr float kSwitchWidth = 200;
 constexpr float kSwitchHeight = 110;
 constexpr float kKnobSize = 88;
@@ -70,7 +70,7 @@ ToggleMobileUI* BuildSwitchRow(SceneKit& kit, SceneObject* card, const std::stri
 // The social link, with the reward marker riding on its top-right corner.
 UrlLink* BuildLink(SceneKit& kit, SceneObject* card, const std::string& url, const std::string& label,
                    Ref<SceneObject>& marker) {
-  Button* button = kit.PillButton(card, "LinkSocial", {0.5f, 0}, {560, 150}, {0, 250}, palette::kBadge,
+  Button* button = kit.PillButton(card, "LinkSocial", {0.5f, 0}, {560, 150}, {0, 175}, palette::kBadge,
                                   {label, "ui/settings/social.svg"});
   SceneObject* object = &button->Owner();
   auto* link = object->AddComponent<UrlLink>();
@@ -105,10 +105,10 @@ SettingsPanel* BuildPanel(SceneKit& kit, const std::string& socialUrl, bool japa
                                  palette::kBarTrack, {.iconAsset = "ui/settings/close.svg"});
 
   auto* panel = root->AddComponent<SettingsPanel>();
-  panel->_soundToggle = BuildSwitchRow(kit, card, "SoundRow", -300, "ui/settings/sound.svg", texts.sound, "ToggleSound");
+  panel->_soundToggle = BuildSwitchRow(kit, card, "SoundRow", -290, "ui/settings/sound.svg", texts.sound, "ToggleSound");
   panel->_vibrationToggle =
-      BuildSwitchRow(kit, card, "VibrationRow", -480, "ui/settings/vibration.svg", texts.vibration, "ToggleVibration");
-  kit.Panel(kit.Node(card, "Divider", {0.5f, 1}, {kCardWidth - 140, 6}, {0, -600}), palette::kBarTrack,
+      BuildSwitchRow(kit, card, "VibrationRow", -460, "ui/settings/vibration.svg", texts.vibration, "ToggleVibration");
+  kit.Panel(kit.Node(card, "Divider", {0.5f, 1}, {kCardWidth - 140, 6}, {0, -580}), palette::kBarTrack,
             {.cornerRadius = 3});
   Ref<SceneObject> marker;
   panel->_instagramLink = BuildLink(kit, card, socialUrl, texts.link, marker);
