@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Reminders outlive the run: a pause leaves the eight of it in <data>/reminders.json for
-# `doodlemere reminders`, a resume leaves none, and a start from a reminder is counted.
+# `doodlemere reminders`, a resume leaves none, and a start from a reminder is counted. In a real
+# window (under Xvfb) losing the input focus is the pause and getting it back the resume.
 set -euo pipefail
-game="$1"
-source "$(dirname "$0")/lib.bash"
+game="$(realpath "$1")"
+here="$(realpath "$(dirname "$0")")"
+source "$here/lib.bash"
 enter_workdir
 export TZ=Asia/Tokyo
 
@@ -93,4 +95,20 @@ expect_contains damaged.err "is damaged"
 "$game" --headless --data-dir damaged --script pause.jsonl 2>/dev/null || fail "run on a damaged file failed"
 reminders damaged repaired.txt
 [ "$(count_lines repaired.txt)" = 8 ] || fail "no reminders after a damaged file"
+
+# The window: focus moved to the root window pauses, focus back on the game resumes.
+(
+  source "$here/window_lib.bash"
+  start_window window.log 540 960 --data-dir data
+  # The manager's start-up check says the game scene is up.
+  wait_until 60 "the game scene" grep -q "Not Open From Notification" window.log
+  xdotool windowfocus --sync "$win"
+  root="$(xdotool search --maxdepth 0 --name '' | head -n 1)"
+  xdotool windowfocus --sync "$root"
+  eight() { "$game" reminders --data-dir data 2>/dev/null | grep -q '^8 reminders in'; }
+  wait_until 20 "eight reminders after the focus went" eight
+  xdotool windowfocus --sync "$win"
+  none() { "$game" reminders --data-dir data 2>/dev/null | grep -q '^0 reminders in'; }
+  wait_until 20 "no reminders after the focus came back" none
+)
 echo "reminders: ok"
