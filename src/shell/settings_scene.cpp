@@ -128,7 +128,7 @@ SettingsPanel* BuildPanel(SceneKit& kit, const std::string& socialUrl, bool japa
 
 Button* BuildOpenButton(SceneKit& kit, SceneObject* hud, SettingsPanel* panel) {
   // Right of the present bar, clear of the corner buttons below it.
-  Button* open = kit.PillButton(hud, "BtnSettingsOpen", {1, 0}, {130, 130}, {-110, 430}, palette::kPaper,
+  Button* open = kit.PillButton(hud, "BtnSettingsOpen", {1, 0}, {130, 130}, {-110, 390}, palette::kPaper,
                                 {.iconAsset = "ui/gear.svg"});
   const Ref<SettingsPanel> shown(panel);
   open->onClick.AddListener([shown] {
