@@ -186,7 +186,7 @@ void RoomManager::BuyWithReward() {
   if (RoomLevelNow() >= ItemCount()) return;
   Ref<RoomManager> self(this);
   auto pay = [self] {
-    if (RoomManager* room = self.Get()) room->OnRewardPaid();
+    if (RoomManager* room = self.Get()) room->GrantRewardedItem();
   };
   if (RewardIntegrator* integrator = RewardIntegrator::SingletonPtr()) {
     integrator->ShowReward(pay);
@@ -196,7 +196,7 @@ void RoomManager::BuyWithReward() {
   }
 }
 
-void RoomManager::OnRewardPaid() {
+void RoomManager::GrantRewardedItem() {
   const int level = RoomLevelNow();
   // A late payout after the last item has nothing left to give: the level never passes the list.
   if (level >= ItemCount()) {

@@ -79,6 +79,8 @@ class RoomManager : public Component {
   void Open();
   void Close();
   void OnBuyClicked();
+  // The rewarded ad's payout: the next item for free, unless every item is already bought.
+  void GrantRewardedItem();
 
   // The number of items, M.
   int ItemCount() const { return static_cast<int>(_roomItems.size()); }
@@ -96,7 +98,6 @@ class RoomManager : public Component {
   void ShowItemsUpTo(int roomLevel);
   void BuyWithCoins();
   void BuyWithReward();
-  void OnRewardPaid();
   void OnFetched();
 
   bool _buyReward = false;
