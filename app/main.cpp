@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
   if (prefs.Parsed()) return prefs.Run(dir);
   if (check->parsed()) return dm::RunStageCheck(options);
   if (reminders->parsed()) return dm::RunReminders(dir);
-  if (!options.fromNotification.empty()) dm::Services::SetOpenedFromNotification(dm::NotificationIntent{options.fromNotification});
+  if (!options.fromNotification.empty()) {
+    dm::Services::SetOpenedFromNotification(dm::NotificationIntent{options.fromNotification});
+  }
   return dm::RunGame(options);
 }

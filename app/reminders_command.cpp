@@ -44,7 +44,9 @@ void PrintReminder(const ScheduledNotification& s, NotificationTime now, std::os
 
 }  // namespace
 
-int RunReminders(const std::filesystem::path& dataDir) { return RunReminders(dataDir, NotificationNow(), std::cout, std::cerr); }
+int RunReminders(const std::filesystem::path& dataDir) {
+  return RunReminders(dataDir, NotificationNow(), std::cout, std::cerr);
+}
 
 int RunReminders(const std::filesystem::path& dataDir, NotificationTime now, std::ostream& out, std::ostream& err) {
   ScopedLogTo log(err);

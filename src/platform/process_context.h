@@ -56,7 +56,6 @@ class AttributionProvider;
 class EventAnalyticsService;
 class ImageCache;
 class KeyValueStore;
-class LocalNotificationService;
 class LogSink;
 class ProgressionAnalyticsService;
 class RemoteConfigService;

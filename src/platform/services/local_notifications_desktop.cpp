@@ -33,8 +33,8 @@ NotificationSchedule& StoredLocalNotifications::Schedule() {
 void StoredLocalNotifications::Save() { WriteScheduleFile(_path, Schedule()); }
 
 void StoredLocalNotifications::RegisterChannel(const NotificationChannel& channel) {
-  if (channel.id.empty() || channel.id.size() > kMaxNotificationTextBytes || channel.name.size() > kMaxNotificationTextBytes ||
-      channel.description.size() > kMaxNotificationTextBytes) {
+  const auto tooLong = [](const std::string& text) { return text.size() > kMaxNotificationTextBytes; };
+  if (channel.id.empty() || tooLong(channel.id) || tooLong(channel.name) || tooLong(channel.description)) {
     Log::Warning("notifications: a channel needs an id and texts of at most " +
                  std::to_string(kMaxNotificationTextBytes) + " bytes; not registered");
     return;

@@ -21,7 +21,8 @@ constexpr int kFileVersion = 1;
 // Reads fields of one JSON object; the first thing wrong is kept and every later read fails too.
 class FieldReader {
  public:
-  FieldReader(const json& object, std::string where, std::string& why) : _object(object), _where(std::move(where)), _why(why) {
+  FieldReader(const json& object, std::string where, std::string& why)
+      : _object(object), _where(std::move(where)), _why(why) {
     if (!_object.is_object()) Fail("is not an object");
   }
 
@@ -162,6 +163,34 @@ ScheduledNotification NotificationFromJson(const json& j, std::size_t index, std
   return s;
 }
 
+std::vector<NotificationChannel> ChannelsFromJson(const json& list, std::string& why) {
+  std::vector<NotificationChannel> channels;
+  std::set<std::string> ids;
+  for (std::size_t i = 0; why.empty() && i < list.size(); ++i) {
+    channels.push_back(ChannelFromJson(list[i], i, why));
+    if (why.empty() && !ids.insert(channels.back().id).second) {
+      why = "channel " + std::to_string(i + 1) + " repeats an id";
+    }
+  }
+  return channels;
+}
+
+std::vector<ScheduledNotification> NotificationsFromJson(const json& list, int nextId, std::string& why) {
+  std::vector<ScheduledNotification> notifications;
+  std::set<int> ids;
+  for (std::size_t i = 0; why.empty() && i < list.size(); ++i) {
+    notifications.push_back(NotificationFromJson(list[i], i, why));
+    if (!why.empty()) break;
+    const int id = notifications.back().id;
+    if (!ids.insert(id).second) {
+      why = "notification " + std::to_string(i + 1) + " repeats an id";
+    } else if (id >= nextId) {
+      why = "notification " + std::to_string(i + 1) + " has an id not below next_id";
+    }
+  }
+  return notifications;
+}
+
 }  // namespace
 
 std::filesystem::path RemindersPath(const std::filesystem::path& dataDir) { return dataDir / "reminders.json"; }
@@ -181,32 +210,19 @@ std::string ScheduleToJson(const NotificationSchedule& schedule) {
 std::optional<NotificationSchedule> ScheduleFromJson(std::string_view text, std::string* why) {
   std::string problem;
   const JsonInput input = ParseJsonInput(text);
-  if (input.error != JsonInputError::None) problem = input.error == JsonInputError::TooDeep ? "is nested too deeply" : "is not JSON";
   NotificationSchedule schedule;
-  if (problem.empty()) {
+  if (input.error == JsonInputError::TooDeep) {
+    problem = "is nested too deeply";
+  } else if (input.error != JsonInputError::None) {
+    problem = "is not JSON";
+  } else {
     FieldReader root(input.value, "the file", problem);
-    if (root.Whole("version", kFileVersion, kFileVersion) == kFileVersion) {
-      schedule.nextId = root.Whole("next_id", 1, INT_MAX);
-      const json* channels = root.Array("channels", kMaxNotificationChannels);
-      const json* notifications = root.Array("notifications", kMaxScheduledNotifications);
-      std::set<std::string> channelIds;
-      for (std::size_t i = 0; channels && problem.empty() && i < channels->size(); ++i) {
-        schedule.channels.push_back(ChannelFromJson((*channels)[i], i, problem));
-        if (problem.empty() && !channelIds.insert(schedule.channels.back().id).second) {
-          problem = "channel " + std::to_string(i + 1) + " repeats an id";
-        }
-      }
-      std::set<int> ids;
-      for (std::size_t i = 0; notifications && problem.empty() && i < notifications->size(); ++i) {
-        const ScheduledNotification s = NotificationFromJson((*notifications)[i], i, problem);
-        if (!problem.empty()) break;
-        if (!ids.insert(s.id).second) {
-          problem = "notification " + std::to_string(i + 1) + " repeats an id";
-        } else if (s.id >= schedule.nextId) { problem = "notification " + std::to_string(i + 1) + " has an id not below next_id";
-        }
-        schedule.notifications.push_back(s);
-      }
-    }
+    root.Whole("version", kFileVersion, kFileVersion);
+    schedule.nextId = root.Whole("next_id", 1, INT_MAX);
+    const json* channels = root.Array("channels", kMaxNotificationChannels);
+    const json* notifications = root.Array("notifications", kMaxScheduledNotifications);
+    if (channels) schedule.channels = ChannelsFromJson(*channels, problem);
+    if (notifications) schedule.notifications = NotificationsFromJson(*notifications, schedule.nextId, problem);
   }
   if (!problem.empty()) {
     if (why) *why = problem;
