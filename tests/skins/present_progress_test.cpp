@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout.h"
+#include "present/present_bar_builder.h"
+#include "scenes/scene_kit.h"
 #include "support/ui_fixture.h"
 
 namespace dm {
@@ -219,6 +224,64 @@ TEST_F(PresentProgressTest, StartStopsEveryPart) {
   for (Animator* a : animators) a->SetFloat(PresentProgress::SPEED_PARAMETER, 3);
   Step();
   EXPECT_EQ(Speeds(), (std::vector<float>(5, 0.0f)));
+}
+
+}  // namespace
+}  // namespace dm
+
+namespace dm {
+namespace {
+
+// The stage screen's bar: five parts, the last the present, and the short first-cycle bar centred
+// under the card like the full one.
+class PresentBarSceneTest : public test::UiFixture {
+ protected:
+  PresentBarSceneTest() {
+    SceneObject* hud = &MakeCanvas("Hud")->Owner();
+    hud->Transform().Place({0.5f, 0.5f}, {1080, 1920}, {0, 0});
+    SceneKit kit{engine, DOODLEMERE_ASSET_DIR};
+    bar = BuildPresentBar(kit, hud);
+  }
+  // Left edge of the leftmost and right edge of the rightmost shown part, in world units.
+  std::pair<float, float> ShownSpan() {
+    LayoutRebuilder::ForceRebuildLayoutImmediate(bar->Transform());
+    float left = 1e9f, right = -1e9f;
+    for (const Ref<Image>& part : bar->_progressParts) {
+      if (!part->Owner().ActiveSelf()) continue;
+      Vector3 corners[4];
+      part->Transform().GetWorldCorners(corners);
+      left = std::min(left, corners[0].x);
+      right = std::max(right, corners[2].x);
+    }
+    return {left, right};
+  }
+  float BarCentre() {
+    Vector3 corners[4];
+    bar->Transform().GetWorldCorners(corners);
+    return (corners[0].x + corners[2].x) / 2;
+  }
+
+  PresentProgress* bar = nullptr;
+};
+
+TEST_F(PresentBarSceneTest, FivePartsWithThePresentLast) {
+  ASSERT_EQ(bar->_progressParts.size(), 5u);
+  EXPECT_EQ(bar->_progressParts.back()->Owner().Name(), "PresentPartGift");
+  for (const Ref<Image>& part : bar->_progressParts) EXPECT_NE(part->Owner().GetComponent<Animator>(), nullptr);
+}
+
+TEST_F(PresentBarSceneTest, ShortAndFullBarsAreCentred) {
+  for (int level : {1, 4}) {
+    SCOPED_TRACE(level);
+    bar->SetCurrentPhaseFromLevelBefore(level);
+    const auto [left, right] = ShownSpan();
+    EXPECT_LT(left, right);
+    EXPECT_NEAR((left + right) / 2, BarCentre(), 0.5f);
+  }
+  bar->SetCurrentPhaseFromLevelBefore(1);
+  const float shortWidth = ShownSpan().second - ShownSpan().first;
+  bar->SetCurrentPhaseFromLevelBefore(4);
+  EXPECT_GT(ShownSpan().second - ShownSpan().first, shortWidth + 100);
 }
 
 }  // namespace
