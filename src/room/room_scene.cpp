@@ -35,7 +35,7 @@ const RoomPiece kItems[] = {
     {"RoomItem2Sofa", "room/02_sofa.svg", {40, 480, 400, 260}, {200, 60}},
     {"RoomItem3Plant", "room/03_plant.svg", {860, 480, 130, 270}, {65, 60}},
     {"RoomItem4Lamp", "room/04_lamp.svg", {460, 430, 100, 310}, {50, 40}},
-    {"RoomItem5Bookshelf", "room/05_bookshelf.svg", {630, 360, 200, 390}, {100, 80}},
+    {"RoomItem5Bookshelf", "room/05_bookshelf.svg", {655, 385, 190, 365}, {95, 80}},
     {"RoomItem6Picture", "room/06_picture.svg", {110, 170, 230, 170}, {115, 60}},
     {"RoomItem7Table", "room/07_table.svg", {520, 770, 190, 140}, {95, 40}},
     {"RoomItem8Clock", "room/08_clock.svg", {680, 150, 130, 130}, {65, 40}},
