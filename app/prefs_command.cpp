@@ -12,6 +12,7 @@
 
 #include "platform/data_dir.h"
 #include "platform/log.h"
+#include "tool_log.h"
 #include "platform/services/sqlite_store.h"
 #include "skins/skin_image_setter.h"
 #include "state/cleared_stage_level.h"
@@ -56,26 +57,6 @@ const char* OptionFor(Type type) {
   }
   return "--string";
 }
-
-// Sends the log's lines to err for the length of one tool run, formatted as the game's stderr.
-class ScopedLogToStream {
- public:
-  explicit ScopedLogToStream(std::ostream& err) : _sink(std::make_shared<Sink>(err)) { Log::AddSink(_sink); }
-  ~ScopedLogToStream() { Log::RemoveSink(_sink); }
-  ScopedLogToStream(const ScopedLogToStream&) = delete;
-  ScopedLogToStream& operator=(const ScopedLogToStream&) = delete;
-
- private:
-  class Sink : public LogSink {
-   public:
-    explicit Sink(std::ostream& out) : _out(out) {}
-    void Write(const LogLine& line) override { _out << LogLevelName(line.level) << ' ' << line.message << '\n'; }
-
-   private:
-    std::ostream& _out;
-  };
-  std::shared_ptr<LogSink> _sink;
-};
 
 // The store in dataDir, or nothing (after an error line) when no file can be used: reading an
 // empty in-memory stand-in would print a store that is not there. The tools have no frame to

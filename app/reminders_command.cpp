@@ -7,32 +7,13 @@
 
 #include "launch_options.h"
 #include "platform/log.h"
+#include "tool_log.h"
 #include "platform/services/local_notifications_desktop.h"
 #include "platform/services/local_notifications_file.h"
 #include "platform/services/local_notifications_time.h"
 
 namespace dm {
 namespace {
-
-// The log's lines on err for the length of one run, formatted as the game's stderr.
-class ScopedLogTo {
- public:
-  explicit ScopedLogTo(std::ostream& err) : _sink(std::make_shared<Sink>(err)) { Log::AddSink(_sink); }
-  ~ScopedLogTo() { Log::RemoveSink(_sink); }
-  ScopedLogTo(const ScopedLogTo&) = delete;
-  ScopedLogTo& operator=(const ScopedLogTo&) = delete;
-
- private:
-  class Sink : public LogSink {
-   public:
-    explicit Sink(std::ostream& out) : _out(out) {}
-    void Write(const LogLine& line) override { _out << LogLevelName(line.level) << ' ' << line.message << '\n'; }
-
-   private:
-    std::ostream& _out;
-  };
-  std::shared_ptr<LogSink> _sink;
-};
 
 void PrintReminder(const ScheduledNotification& s, NotificationTime now, std::ostream& out) {
   const LocalNotification& n = s.notification;
@@ -49,7 +30,7 @@ int RunReminders(const std::filesystem::path& dataDir) {
 }
 
 int RunReminders(const std::filesystem::path& dataDir, NotificationTime now, std::ostream& out, std::ostream& err) {
-  ScopedLogTo log(err);
+  ScopedLogToStream log(err);
   const std::filesystem::path path = RemindersPath(dataDir);
   bool unusable = false;
   NotificationSchedule schedule = ReadScheduleFile(path, &unusable);
