@@ -12,6 +12,7 @@
 #include "platform/backend/sdl_window_backend.h"
 #include "platform/backend/system_info.h"
 #include "platform/backend/url_opener.h"
+#include "platform/frame_timing.h"
 #include "platform/log.h"
 #include "platform/script/headless_script.h"
 #include "platform/script/script_runner.h"
@@ -129,14 +130,20 @@ int RunWindow(const LaunchOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   const auto frameBudget = std::chrono::microseconds(1000000 / 60);
+  // Each frame's own work (events, the frame, its present), without the wait that paces it.
+  FrameTiming timing;
+  auto workStart = Clock::now();
   while (session.PumpEvents()) {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     session.Frame(dt);
+    timing.Add(Clock::now() - workStart);
     // Without vsync (e.g. under Xvfb) pace to 60 frames per second ourselves.
     if (!backend->HasVSync()) std::this_thread::sleep_until(now + frameBudget);
+    workStart = Clock::now();
   }
+  Log::Info(timing.Summary());
   return 0;
 }
 
