@@ -1,6 +1,7 @@
 // The pen skins' place on the stage screen.
 #include "skins/pen_skin_scene.h"
 
+#include "collection/collection_scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "scenes/scene_kit.h"
@@ -60,6 +61,7 @@ PenSkinScene BuildPenSkinScene(SceneKit& kit, SceneObject* hud, Image* penCursor
   setter->_targetSkin = penCursor;
   setter->_collectionSkinBtnImage = buttonSkin;
   scene.setter = setter;
+  scene.collection = BuildCollectionScene(kit, setter, scene.collectionButton, japanese).list;
   return scene;
 }
 
