@@ -31,9 +31,9 @@ constexpr int kRows = 3;
 constexpr int kTilesPerPage = kColumns * kRows;
 constexpr Vector2 kTileSize{400, 400};
 constexpr float kColumnX[kColumns] = {-220, 220};
-constexpr float kRowY[kRows] = {1470, 1040, 610};  // tile centres from the bottom of the layout
+constexpr float kRowY[kRows] = {1440, 1010, 580};  // tile centres from the bottom of the layout
 const Color kSelectedOutline = Color::FromHex(0x5CC98A);
-const Color kLockShade{0.17f, 0.17f, 0.23f, 0.42f};
+const Color kLockShade{0.17f, 0.17f, 0.23f, 0.34f};
 
 CollectionItem* BuildTile(SceneKit& kit, SceneObject* page, int index, Vector2 centre, bool japanese) {
   const std::string number = std::to_string(index);
@@ -46,7 +46,7 @@ CollectionItem* BuildTile(SceneKit& kit, SceneObject* page, int index, Vector2 c
   // Drawn beneath the face, the outline reads as a green ring around the selected card.
   auto* outline = faceObject->AddComponent<OutlineEffect>(Outline{kSelectedOutline, Vector2{9, -9}});
   outline->SetEnabled(false);
-  SceneObject* iconObject = kit.Node(faceObject, "SkinIcon", {0.5f, 1}, {270, 270}, {0, -30}, {0.5f, 1});
+  SceneObject* iconObject = kit.Node(faceObject, "TileIcon", {0.5f, 1}, {236, 236}, {0, -34}, {0.5f, 1});
   Image* icon = iconObject->AddComponent<Image>();
   icon->preserveAspect = true;
   icon->SetRaycastTarget(false);
@@ -54,7 +54,7 @@ CollectionItem* BuildTile(SceneKit& kit, SceneObject* page, int index, Vector2 c
   // The shade takes presses, so a locked card answers none; the ad button sits above it.
   SceneObject* lock = kit.Stretched(tile, "LockSurface");
   kit.Panel(lock, kLockShade, {.cornerRadius = 48, .raycast = Raycast::On});
-  kit.Picture(kit.Node(lock, "LockIcon", {0.5f, 1}, {150, 150}, {0, -95}, {0.5f, 1}), "collection/lock.svg");
+  kit.Picture(kit.Node(lock, "LockIcon", {0.5f, 1}, {140, 140}, {0, -82}, {0.5f, 1}), "collection/lock.svg");
 
   Button* ad = kit.PillButton(tile, "BtnCollectionAd" + number, {0.5f, 0}, {250, 92}, {0, 62}, palette::kBadge,
                               {japanese ? "ゲット" : "Get", "room/ad.svg"});
@@ -73,13 +73,13 @@ CollectionPage* BuildPage(SceneKit& kit, SceneObject* panel, int pageIndex, int 
   auto* page = object->AddComponent<CollectionPage>();
   for (int i = 0; i < tileCount; ++i) {
     const int row = i / kColumns;
-    const Vector2 centre{kColumnX[i % kColumns], kRowY[row] - kTileSize.y / 2};
+    const Vector2 centre{kColumnX[i % kColumns], kRowY[row]};
     page->_Items.push_back(BuildTile(kit, object, pageIndex * kTilesPerPage + i, centre, japanese));
   }
   if (tileCount < kTilesPerPage) {
     // In the first free row, so it never covers a tile.
     const int row = (tileCount + kColumns - 1) / kColumns;
-    SceneObject* note = kit.Node(object, "ComingSoon", {0.5f, 0}, {880, 200}, {0, kRowY[row] - 100});
+    SceneObject* note = kit.Node(object, "ComingSoon", {0.5f, 0}, {880, 200}, {0, kRowY[row]});
     kit.Label(note, japanese ? "新しいペンをお楽しみに！" : "More pens coming soon!",
               {.size = 56, .color = palette::kInk, .weight = FontWeight::Regular});
     page->_comingSoonTxt = note;
