@@ -118,6 +118,8 @@ class StageChecker {
       Fail(stage, "has no answer stroke");
     } else {
       judge(stage.answerLine, true, "the answer stroke");
+      // A solve may win a present whose panel would cover the next stage's strokes: its delayed show is dropped.
+      flow.StopAllRoutines();
     }
   }
 

@@ -26,7 +26,9 @@
 #include "platform/ui/text.h"
 #include "present/present_bar_builder.h"
 #include "present/present_progress.h"
+#include "room/room_manager.h"
 #include "room/room_scene.h"
+#include "rewards/diamond_animator.h"
 #include "rewards/total_coin_observer.h"
 #include "scenes/coin_hud.h"
 #include "scenes/loading_scene.h"
@@ -36,6 +38,7 @@
 #include "shell/settings_scene.h"
 #include "shell/taptic_active_manager.h"
 #include "skins/pen_skin_scene.h"
+#include "skins/skin_get_panel.h"
 #include "skins/skin_image_setter.h"
 #include "stage/eraser_paper.h"
 #include "stage/finger_nav.h"
@@ -242,9 +245,13 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   PresentProgress* presentBar = BuildPresentBar(kit, hud);
   const PenSkinScene penSkins = BuildPenSkinScene(kit, hud, penSkin, content.japanese);
   BuildSettingsScene(kit, hud, Services::GetSettings().SocialPageUrl(), content.japanese);
-  BuildRoomScene(kit, hud, content.seed + 4, content.japanese);
+  RoomManager* room = BuildRoomScene(kit, hud, content.seed + 4, content.japanese);
   Button* next = kit.PillButton(hud, "BtnNext", {0.5f, 0}, {560, 170}, {0, 230}, palette::kNext,
                                 {content.japanese ? "つぎへ" : "Next", "ui/game/arrow.svg"});
+  // What the tap pays, on the button's upper right corner.
+  SceneObject* gain = kit.Node(&next->Owner(), "AddCoin", {1, 1}, {150, 64}, {-40, 0});
+  kit.Panel(gain, palette::kBadge, {.cornerRadius = 32});
+  Text* addCoinText = kit.Label(kit.Stretched(gain, "AddCoinText"), "", {.size = 34, .color = palette::kPaper});
   next->Owner().SetActive(false);
 
   auto* imageSet = engine.CreateObject("ImageSet")->AddComponent<ImageSet>();
@@ -263,8 +270,12 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   flow->_btnHint = hint;
   flow->_hintBtnHead = hintHead;
   flow->_totalCoinText = coins.totalCoinText;
+  flow->_addCoinText = addCoinText;
+  flow->_dAnim = coins.diamonds;
   flow->_progress = presentBar;
   flow->_penSkinImageSetter = penSkins.setter;
+  flow->_skinGetPanel = penSkins.getPanel;
+  flow->_roomManager = room;
 
   // In front of the stage screen and its HUD: a turn curls the whole solved screen over while the
   // next stage is set up beneath. Its own canvas, so the page covers the HUD it captured.

@@ -2,7 +2,15 @@
 #include "stage/stage_manager.h"
 
 #include <algorithm>
+#include <climits>
+#include <memory>
+#include <optional>
 
+#include "ads/interstitial_timer.h"
+#include "ads/mediation_ad_manager.h"
+#include "ads/reward_integrator.h"
+#include "analytics/analytics_event_sender.h"
+#include "analytics/progression_event_sender.h"
 #include "book/stage_flip.h"
 #include "config/remote_config_data_store.h"
 #include "platform/checked.h"
@@ -11,12 +19,17 @@
 #include "platform/anim/particle_system.h"
 #include "platform/ui/text.h"
 #include "present/present_progress.h"
+#include "rewards/diamond_animator.h"
 #include "rewards/total_coin_observer.h"
+#include "room/room_manager.h"
+#include "shell/taptic_active_manager.h"
+#include "skins/skin_get_panel.h"
 #include "skins/skin_image_setter.h"
 #include "stage/hint_btn.h"
 #include "stage/image_set.h"
 #include "stage/line_drawer.h"
 #include "state/cleared_stage_level.h"
+#include "state/interstitial_show_times.h"
 
 namespace dm {
 namespace {
@@ -60,6 +73,12 @@ void StageManager::Start() {
 
 void StageManager::Init(int currentLevel) {
   _currentLevel = CheckedInRange(currentLevel, 1, MAX_LEVEL, 1, "StageManager: level");
+  // A stage picked while the last one was still solved or advancing: its delayed Next and the rest
+  // of its advance would land on this stage, so both are dropped here.
+  ++_stageGeneration;
+  _advanceRoutine.Stop();
+  _advanceStarted = false;
+  _btnNext->SetInteractable(true);
   StageStartHookCoinGain();
   isSucceeded = false;
   StageStartHookHintHead();
@@ -128,7 +147,13 @@ void StageManager::Succeed(ImageSet& imageSet) {
     SuccessHookSkinPresent(ClearedStageLevel::Value());
   }
   SuccessHookHaptic();
-  InvokeAfter(1.0f, &StageManager::ShowNextBtn);
+  const int generation = _stageGeneration;
+  Invoke(
+      1.0f,
+      [this, generation] {
+        if (generation == _stageGeneration) ShowNextBtn();
+      },
+      "InvokeAfter");
 }
 
 void StageManager::ShowNextBtn() {
@@ -138,6 +163,9 @@ void StageManager::ShowNextBtn() {
 }
 
 void StageManager::OnNextClicked() {
+  // Next is usable again before the gate decides; a second tap must not pay the stage again.
+  if (_advanceStarted) return;
+  _advanceStarted = true;
   _btnNext->SetInteractable(false);
   AdvanceHook();
 }
@@ -169,8 +197,8 @@ Routine StageManager::Capture() {
 }
 
 // ---- hooks --------------------------------------------------------------------------------------
-// Points where the coins, presents, advertising, analytics, stage list, rating and cross-promotion
-// attach as those features arrive; the hint's hooks are in place.
+// What the coins, presents, advertising, analytics, room, haptics and hint do at each point of the
+// sequences above; the stage list, rating and cross-promotion points are still empty.
 
 void StageManager::StartUpHookCoinLabel() {
   TotalCoinObserver* wallet = TotalCoinObserver::SingletonPtr();
@@ -186,9 +214,27 @@ void StageManager::StartUpHookCoinLabel() {
   _totalCoinText->SetText(std::to_string(wallet->Coin.Value()));
 }
 void StageManager::StartUpHookStageList() {}
-void StageManager::StartUpHookAdvertising() {}
-void StageManager::StartUpHookRoomButton() {}
-void StageManager::StageStartHookCoinGain() {}
+
+void StageManager::StartUpHookAdvertising() {
+  MediationAdManager* ads = MediationAdManager::Instance();
+  if (ads) {
+    ads->ShowBanner();
+    // The ad manager outlives this screen; its listener must not reach a destroyed controller.
+    Ref<StageManager> self(this);
+    ads->AddOnInterstitialDismissedEventListener([self](const std::string&, const AdEventValue&) {
+      if (StageManager* flow = self.Get()) flow->OnInterstitialClosed();
+    });
+  }
+  if (InterstitialTimer* timer = InterstitialTimer::Instance()) timer->StartTimer();
+}
+
+void StageManager::StartUpHookRoomButton() {
+  if (_roomManager) _roomManager->ShowOpenBtnIfneed();
+}
+
+void StageManager::StageStartHookCoinGain() {
+  if (_addCoinText) _addCoinText->SetText("+ " + std::to_string(stageAddCoin));
+}
 void StageManager::StageStartHookPresentVisibility() {
   // Nothing shows the bar again: once every skin is unlocked no present is left to count down to.
   if (_progress && _penSkinImageSetter && _penSkinImageSetter->IsUnlockCompleted()) _progress->Owner().SetActive(false);
@@ -196,10 +242,26 @@ void StageManager::StageStartHookPresentVisibility() {
 void StageManager::StageStartHookPresentLayout() {
   if (_progress) _progress->SetCurrentPhaseFromLevelBefore(_currentLevel);
 }
-void StageManager::SuccessHookPresentPart() {}
-void StageManager::SuccessHookLevelEndReports() {}
-void StageManager::SuccessHookSkinPresent(int clearedLevel) { (void)clearedLevel; }
-void StageManager::SuccessHookHaptic() {}
+void StageManager::SuccessHookPresentPart() {
+  if (_progress) _progress->SetCurrentPhaseComplete();
+}
+
+void StageManager::SuccessHookLevelEndReports() {
+  // The stage display is one object for every stage, so the name is the same on each report.
+  const std::string& stageName = _targetImageSet->Owner().Name();
+  if (AnalyticsEventSender* events = AnalyticsEventSender::Instance()) {
+    events->PostLevelEnd(_currentLevel, stageName, stageId);
+  }
+  if (ProgressionEventSender* progression = ProgressionEventSender::Instance()) {
+    progression->PostLevelEnd(_currentLevel, stageName, stageId);
+  }
+}
+
+void StageManager::SuccessHookSkinPresent(int clearedLevel) { ShowSkinGetPanelIfNeed(clearedLevel); }
+
+void StageManager::SuccessHookHaptic() {
+  if (TapticActiveManager* taptic = TapticActiveManager::Instance()) taptic->Impact();
+}
 void StageManager::NextShownHookRating() {}
 void StageManager::NextShownHookCrossPromotion() {}
 
@@ -221,19 +283,108 @@ void StageManager::WrongStrokeHook() { _btnHint->Shake(); }
 void StageManager::SuccessHookHideHint() { _btnHint->Owner().SetActive(false); }
 
 void StageManager::OnHintClicked() {
-  if (_currentLevel > FREE_HINT_LAST_LEVEL) {
-    // The paid hint (a rewarded advertisement) comes with the advertising features.
-    Log::Info("hint: a rewarded advertisement is needed from level 5 on; none is available yet");
+  if (_currentLevel <= FREE_HINT_LAST_LEVEL) {
+    ShowAnswerForHint();
     return;
   }
+  RewardIntegrator* reward = RewardIntegrator::SingletonPtr();
+  if (!reward) {
+    Log::Warning("StageManager: no rewarded-ad wrapper; the paid hint is not available");
+    return;
+  }
+  // The wrapper outlives this screen and pays later: the payout holds the controller by Ref.
+  Ref<StageManager> self(this);
+  reward->ShowReward([self] {
+    if (StageManager* flow = self.Get()) flow->ShowAnswerForHint();
+  });
+}
+
+void StageManager::ShowAnswerForHint() {
   _targetImageSet->ShowAnswerLine();
   _btnHint->Owner().SetActive(false);
 }
 
 void StageManager::AdvanceHook() {
-  // Until the coin payout and the interstitial gate are in place, Next goes straight on.
+  TotalCoinObserver* wallet = TotalCoinObserver::SingletonPtr();
+  _advanceRoutine = StartRoutine(PayStageCoinsAndGoOn(wallet ? wallet->Coin.Value() : 0));
+}
+
+Routine StageManager::PayStageCoinsAndGoOn(int coin) {
+  const int paid = static_cast<int>(std::min<long long>(static_cast<long long>(coin) + stageAddCoin, INT_MAX));
+  if (Ref<DiamondAnimator> anim = _dAnim) {
+    // Subscribed before the call, so an animation that ends at once is not missed.
+    auto ended = std::make_shared<bool>(false);
+    Subscription onEnd = anim->OnAnimEnd().First().Subscribe([ended] { *ended = true; });
+    anim->PlayAnimation(coin, paid);
+    // A named awaitable: GCC 12 destroys a temporary one twice when the routine is stopped mid-wait.
+    const WaitUntil animationEnded{[ended, anim] { return *ended || !anim; }};
+    co_await animationEnded;
+  } else if (TotalCoinObserver* wallet = TotalCoinObserver::SingletonPtr()) {
+    Log::Warning("StageManager: no diamond animation; the stage's coins are paid at once");
+    wallet->Coin.SetValue(static_cast<int>(
+        std::min<long long>(static_cast<long long>(wallet->Coin.Value()) + stageAddCoin, INT_MAX)));
+  } else {
+    Log::Warning("StageManager: no coin wallet; the stage's coins are not paid");
+  }
+  co_await WaitSeconds{AFTER_COIN_ANIM_SECONDS};
   _btnNext->SetInteractable(true);
+  ShowInterstitialIfNeed();
+}
+
+void StageManager::ShowInterstitialIfNeed() {
+  const int firstShow = RemoteConfigDataStore::Instance()->InterstitialFirstShow.Value;
+  InterstitialTimer* timer = InterstitialTimer::Instance();
+  MediationAdManager* ads = MediationAdManager::Instance();
+  if (ClearedStageLevel::Value() >= firstShow && timer && timer->CanShow() && ads) {
+    // Runs when no interstitial is ready, and also when the one shown fails to display, so the
+    // flow always reaches the next stage; a stage picked meanwhile keeps its own.
+    Ref<StageManager> self(this);
+    const int generation = _stageGeneration;
+    auto goOn = [self, generation] {
+      StageManager* flow = self.Get();
+      if (flow && flow->_stageGeneration == generation) flow->GoOnToNextStage();
+    };
+    ads->ShowInterstitial(goOn, goOn);
+    return;
+  }
+  GoOnToNextStage();
+}
+
+void StageManager::GoOnToNextStage() {
   FlipToNextStage();
+  if (_roomManager) _roomManager->ShowOpenBtnIfneed();
+}
+
+void StageManager::OnInterstitialClosed() {
+  const int shown = CheckedInRange(InterstitialShowTimes::Value(), 0, MAX_INTERSTITIAL_SHOW_TIMES - 1, 0,
+                                   std::string("StageManager: stored \"") + InterstitialShowTimes::KEY + "\"",
+                                   "counting from 0");
+  InterstitialShowTimes::SetValue(shown + 1);
+  if (AnalyticsEventSender* events = AnalyticsEventSender::Instance()) events->PostEventOnINSTShownIfNeed(shown + 1);
+  if (ProgressionEventSender* progression = ProgressionEventSender::Instance()) {
+    progression->PostEventOnINSTShownIfNeed(shown + 1);
+  }
+  Init(_currentLevel);
+  if (_roomManager) _roomManager->ShowOpenBtnIfneed();
+  if (InterstitialTimer* timer = InterstitialTimer::Instance()) timer->StartTimer();
+}
+
+void StageManager::ShowSkinGetPanelIfNeed(int level) {
+  if (!_progress || !_penSkinImageSetter) return;
+  if (!_progress->IsPresentPhase(level) || _penSkinImageSetter->IsUnlockCompleted()) return;
+  // Stale stored keys can leave the unlock incomplete with no listed skin locked: nothing to win.
+  const std::optional<SkinImageSet> next = _penSkinImageSetter->NextSkin();
+  if (!next) return;
+  if (_skinGetPanel) _skinGetPanel->SetSkinImage(next->GiftPageSprite);
+  _penSkinImageSetter->Unlock(next->Id);
+  _penSkinImageSetter->Select(next->Id);
+  StartRoutine(ShowSkinGetPanelIfNeedCoroutine(level, SKIN_GET_PANEL_DELAY_SECONDS));
+}
+
+Routine StageManager::ShowSkinGetPanelIfNeedCoroutine(int level, float delay) {
+  (void)level;
+  co_await WaitSeconds{delay};
+  if (_skinGetPanel) _skinGetPanel->Owner().SetActive(true);
 }
 
 }  // namespace dm

@@ -17,10 +17,13 @@
 namespace dm {
 
 class Button;
+class DiamondAnimator;
 class HintBtn;
 class ImageSet;
 class ParticleSystem;
 class PresentProgress;
+class RoomManager;
+class SkinGetPanel;
 class SkinImageSetter;
 class StageFlip;
 class Text;
@@ -33,12 +36,21 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   // success never overflows and "Day" + the level fits its label. A stored cleared level above it
   // (or below 0) is not something the game wrote, so play starts at level 1 instead.
   static constexpr int MAX_LEVEL = 999'999;
+  // Coins paid per solved stage, by the diamonds, when Next is tapped.
+  static constexpr int stageAddCoin = 10;
+  // Next becomes usable this long after the diamonds have landed.
+  static constexpr float AFTER_COIN_ANIM_SECONDS = 0.2f;
+  static constexpr float SKIN_GET_PANEL_DELAY_SECONDS = 0.9f;
+  // The highest stored interstitial count taken as written by the game (one per closed ad).
+  static constexpr int MAX_INTERSTITIAL_SHOW_TIMES = 999'999'999;
 
   // Set up by the scene.
   Ref<ImageSet> _targetImageSet;
   std::vector<ImageSetModel> _imageSetModels;
   Ref<Text> _dayText;
   Ref<Text> _totalCoinText;  // the coin counter's number
+  Ref<Text> _addCoinText;    // what a solved stage pays; unset: not shown
+  Ref<DiamondAnimator> _dAnim;  // pays the stage's coins; unset: they are paid without the flight
   std::vector<Ref<ParticleSystem>> _crackers;
   float correctRateBorder = 0.8f;
   Ref<Button> _btnNext;
@@ -47,6 +59,8 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   Ref<StageFlip> _pager;  // turns the page between stages; unset: no page turn
   Ref<PresentProgress> _progress;              // the present progress bar; unset: none
   Ref<SkinImageSetter> _penSkinImageSetter;  // owner of the pen skins
+  Ref<SkinGetPanel> _skinGetPanel;           // announces a skin won as a present; unset: none
+  Ref<RoomManager> _roomManager;             // owner of the room button; unset: no room
 
   void Awake() override;
   void Start() override;
@@ -60,6 +74,10 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   void Succeed(ImageSet& imageSet);
   void ShowNextBtn();
   void FlipToNextStage();
+  // Between stages: an interstitial when the cleared level and the timer allow one, else the next stage.
+  void ShowInterstitialIfNeed();
+  // After a first clear of `level`: a present level with a skin still locked wins that skin.
+  void ShowSkinGetPanelIfNeed(int level);
 
   const ImageSetModel& CurrentImageSetModel() const;
   int CurrentLevel() const { return _currentLevel; }
@@ -70,10 +88,16 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
  private:
   Routine _init();
   Routine Capture();
+  Routine ShowSkinGetPanelIfNeedCoroutine(int level, float delay);
+  // The advance after Next: the stage's coins fly in, then the interstitial gate.
+  Routine PayStageCoinsAndGoOn(int coin);
 
   void OnDrawEnd(const DrawResult& result);
   void OnNextClicked();
   void OnHintClicked();
+  void ShowAnswerForHint();
+  void GoOnToNextStage();
+  void OnInterstitialClosed();
 
   // Hook points for the features around the puzzle loop, in the order the sequences reach them.
   void StartUpHookCoinLabel();
@@ -102,6 +126,11 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   bool isSucceeded = false;
   int _currentLevel = 0;
   Subscription _drawEndSubscription;
+  // Raised by every Init: a delayed Next or an advance started for an earlier stage sees it changed
+  // and does nothing.
+  int _stageGeneration = 0;
+  bool _advanceStarted = false;  // Next was tapped on this stage; it pays once
+  RoutineHandle _advanceRoutine;
 };
 
 }  // namespace dm

@@ -29,9 +29,10 @@ class BookInGameTest : public GameFixture {
   // Taps Next and steps until the flow turns to the next level (the advance hook may first run
   // its own sequence); true once the page started to turn or the next day is shown.
   bool AdvanceThroughNext() {
+    const std::string before = DayText();
     Tap("BtnNext");
     for (int i = 0; i < 600; ++i) {
-      if (Flow()._pager->isFlipping || DayText() != "Day1") return true;
+      if (Flow()._pager->isFlipping || DayText() != before) return true;
       Frames(1);
     }
     return false;

@@ -11,15 +11,15 @@ cat > play.jsonl <<'JSON'
 {"at":4.2,"stroke":"answer"}
 {"at":6.0,"dump":"next.json"}
 {"at":6.2,"tap":"BtnNext"}
-{"at":6.5,"dump":"day2.json"}
-{"at":6.6,"quit":true}
+{"at":8.2,"dump":"day2.json"}
+{"at":8.3,"quit":true}
 JSON
 "$game" --headless --data-dir data --script play.jsonl --log game.log 2>/dev/null || fail "script run exited $?"
 
 expect_contains loading.json '"name": "BarTrack"'
 expect_contains day1.json '"text": "Day1"'
 expect_contains game.log 'draw result:DrawResult instance: { TotalCount: '
-# Next appears one second after the success, and the tap leads to Day2.
+# Next appears one second after the success, and the tap leads to Day2 once the coins have flown in.
 grep -q '"name": "BtnNext"' next.json || fail "no Next button in the tree"
 python3 - <<'PY' || fail "Next or Day2 not as expected"
 import json

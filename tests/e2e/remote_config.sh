@@ -11,12 +11,12 @@ cat > payload.json <<'JSON'
 JSON
 printf '{"remote_config_url": "file://%s/payload.json"}\n' "$work" > online.json
 
-# Run 1: fetch, activate; the next stage after Next is the list's second id (1).
+# Run 1: fetch, activate; the next stage after Next (and its coins' flight) is the list's second id (1).
 cat > play.jsonl <<'JSON'
 {"at":5.0,"stroke":"answer"}
 {"at":7.0,"tap":"BtnNext"}
-{"at":7.5,"dump":"after_next.json"}
-{"at":7.6,"quit":true}
+{"at":9.2,"dump":"after_next.json"}
+{"at":9.3,"quit":true}
 JSON
 "$game" --headless --data-dir data --settings online.json --script play.jsonl --log online.log 2>/dev/null || fail "online run failed"
 expect_contains online.log "----RC ApplyValue-----"
@@ -36,7 +36,7 @@ PY
 cat > again.jsonl <<'JSON'
 {"at":5.0,"stroke":"answer"}
 {"at":7.0,"tap":"BtnNext"}
-{"at":7.5,"quit":true}
+{"at":9.2,"quit":true}
 JSON
 rm data/prefs.sqlite3*
 "$game" --headless --data-dir data --script again.jsonl --log offline.log 2>/dev/null || fail "second run failed"

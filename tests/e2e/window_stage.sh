@@ -55,11 +55,13 @@ xdotool mouseup 1
 solved() { grep -q 'draw result:' game.log; }
 wait_until 20 "the stroke's result" solved
 
-# Drawing again and leaving the game for the bar: the arrow comes back there.
-xdotool mousemove --window "$win" $((offx + fbw / 2)) $((offy + fbh - 40)) mousedown 1
+# Drawing again and leaving the game for the bar: the arrow comes back there. The stroke starts on the
+# card's lower part, above the banner along the bottom.
+low=$((offy + fbh * 7 / 10))
+xdotool mousemove --window "$win" $((offx + fbw / 2)) "$low" mousedown 1
 wait_until 10 "the arrow to hide for the second stroke" pen_hides_arrow
 for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove --window "$win" $((offx + fbw / 2 - step * 60)) $((offy + fbh - 40))
+  xdotool mousemove --window "$win" $((offx + fbw / 2 - step * 60)) "$low"
   sleep 0.03
 done
 arrow_back() { [ "$(cursor)" = "shown" ]; }

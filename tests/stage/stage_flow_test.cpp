@@ -40,7 +40,7 @@ TEST_F(StageFlowTest, AnswerSolvesShowsNextAfterOneSecondAndNextStartsTheNextDay
   RunFor(0.2);
   ASSERT_TRUE(IsActive("BtnNext"));
   Tap("BtnNext");
-  Frames(1);
+  RunFor(2.0);  // the stage's coins fly in before the next stage
   EXPECT_EQ(DayText(), "Day2");
   EXPECT_EQ(Flow().CurrentLevel(), 2);
   EXPECT_FALSE(IsActive("BtnNext"));
@@ -201,8 +201,10 @@ TEST_P(StoredLevelTest, StartsInRangeKeepsTheStoreAndSolves) {
   EXPECT_EQ(ClearedStageLevel::Value(), c.storedAfterSuccess);
   EXPECT_EQ(Flow().CurrentLevel(), c.nextLevel);
   RunFor(1.1);
+  // A present level's skin panel covers the screen until the player closes it.
+  if (IsActive("BtnSkinGet")) Tap("BtnSkinGet");
   Tap("BtnNext");
-  Frames(1);
+  RunFor(2.0);  // the stage's coins fly in before the next stage
   EXPECT_EQ(DayText(), "Day" + std::to_string(c.nextLevel));
   for (const LogLine& line : log.Sink().Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.message;
 }
