@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """X11 helpers for the window end-to-end tests (libX11 and libXfixes through ctypes): read a window's
-pixels, compare them with a PNG, save them as a PNG, and tell whether the pointer's cursor is blank."""
+pixels, compare them with a PNG, fingerprint or save them, tell whether the pointer's cursor is blank, and
+ask a window to close the way a window manager's close button does."""
 import ctypes, ctypes.util, struct, sys, zlib
 from ctypes import POINTER, Structure, Union, byref, c_char_p, c_int, c_long, c_uint, c_ulong, c_void_p
 
@@ -117,6 +118,18 @@ def cursor_blank():
     im = img.contents
     return all((im.pixels[i] >> 24) & 255 == 0 for i in range(im.width * im.height))
 
+def request_close(win):
+    """Sends WM_DELETE_WINDOW, what a window manager sends for the close button; False on an X error."""
+    ev = XEvent()
+    ev.xclient.type = 33  # ClientMessage
+    ev.xclient.window = win
+    ev.xclient.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    ev.xclient.format = 32
+    ev.xclient.l[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    x.XSendEvent(dpy, win, 0, 0, byref(ev))
+    x.XSync(dpy, 0)
+    return not errors
+
 cmd, args = sys.argv[1], sys.argv[2:]
 if cmd == "differing":  # WIN PNG X Y W H: how many pixels of the rectangle differ from the PNG's (by more than 3)
     win, png, rect = int(args[0]), args[1], [int(v) for v in args[2:6]]
@@ -128,6 +141,11 @@ elif cmd == "save":  # WIN W H PNG: the window's pixels as a PNG
 elif cmd == "pixel":  # PNG X Y: the pixel's colour as rrggbb
     (r, g, b), = png_rgb(args[0], int(args[1]), int(args[2]), 1, 1)[0]
     print("%02x%02x%02x" % (r, g, b))
+elif cmd == "digest":  # WIN X Y W H: a fingerprint of what a window rectangle shows
+    rows = window_rgb(int(args[0]), *[int(v) for v in args[1:5]])
+    print(zlib.crc32(bytes(v for row in rows for px in row for v in px)))
+elif cmd == "close":  # WIN: the window manager's close request
+    sys.exit(0 if request_close(int(args[0])) else 1)
 elif cmd == "cursor":  # prints "blank" or "shown"
     print("blank" if cursor_blank() else "shown")
 else:
