@@ -33,7 +33,7 @@ constexpr Vector2 kTileSize{400, 400};
 constexpr float kColumnX[kColumns] = {-220, 220};
 constexpr float kRowY[kRows] = {1440, 1010, 580};  // tile centres from the bottom of the layout
 const Color kSelectedOutline = Color::FromHex(0x5CC98A);
-const Color kLockShade{0.17f, 0.17f, 0.23f, 0.34f};
+const Color kLockShade{0.42f, 0.36f, 0.44f, 0.40f};
 
 CollectionItem* BuildTile(SceneKit& kit, SceneObject* page, int index, Vector2 centre, bool japanese) {
   const std::string number = std::to_string(index);
@@ -101,8 +101,7 @@ CollectionPager* BuildPager(SceneKit& kit, SceneObject* panel, const std::vector
   pager->_dotOn = palette::kInk;
   pager->_dotOff = dotOff;
   pager->_prevBtn = kit.PillButton(panel, "BtnCollectionPagePrev", {0.5f, 0}, {150, 150}, {-330, 255},
-                                   palette::kPaper, {.iconAsset = "ui/arrow.svg"});
-  pager->_prevBtn->Owner().Transform().SetLocalRotation(180);
+                                   palette::kPaper, {.iconAsset = "collection/arrow_back.svg"});
   pager->_nextBtn = kit.PillButton(panel, "BtnCollectionPageNext", {0.5f, 0}, {150, 150}, {330, 255},
                                    palette::kPaper, {.iconAsset = "ui/arrow.svg"});
   return pager;
