@@ -46,6 +46,8 @@
 #include "stage/image_set.h"
 #include "stage/line_drawer.h"
 #include "stage/stage_manager.h"
+#include "stagelist/stage_list_manager.h"
+#include "stagelist/stage_list_scene.h"
 
 namespace dm {
 namespace {
@@ -246,6 +248,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   const PenSkinScene penSkins = BuildPenSkinScene(kit, hud, penSkin, content.japanese);
   BuildSettingsScene(kit, hud, Services::GetSettings().SocialPageUrl(), content.japanese);
   RoomManager* room = BuildRoomScene(kit, hud, content.seed + 4, content.japanese);
+  StageListManager* stageList = BuildStageListScene(kit, hud, content.japanese);
   Button* next = kit.PillButton(hud, "BtnNext", {0.5f, 0}, {560, 170}, {0, 230}, palette::kNext,
                                 {content.japanese ? "つぎへ" : "Next", "ui/game/arrow.svg"});
   // What the tap pays, on the button's upper right corner.
@@ -276,6 +279,13 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   flow->_penSkinImageSetter = penSkins.setter;
   flow->_skinGetPanel = penSkins.getPanel;
   flow->_roomManager = room;
+  // A level picked from the stage list is played at once.
+  const Ref<StageManager> player(flow);
+  stageList->OnClickOne()
+      .Subscribe([player](int index) {
+        if (StageManager* live = player.Get()) live->Init(index + 1);
+      })
+      .AddTo(&flow->Owner());
 
   // In front of the stage screen and its HUD: a turn curls the whole solved screen over while the
   // next stage is set up beneath. Its own canvas, so the page covers the HUD it captured.
