@@ -9,6 +9,7 @@
 #include "collection/collection_skin_selected.h"
 #include "collection/collection_skin_unlocked_list.h"
 #include "platform/ui/back_stack.h"
+#include "platform/ui/image.h"
 #include "skins/skin_image_setter.h"
 #include "support/game_fixture.h"
 
@@ -103,6 +104,13 @@ TEST_F(CollectionInGameTest, ALockedTileTakesNoTapAndAnUnlockedOneSelectsItsSkin
   Tap("BtnCollectionItem1");
   EXPECT_EQ(setter->SelectedSkinId(), setter->SkinSetList()[1].Id);
   EXPECT_TRUE(Genre()->FilledTiles()[1]->IsSelected());
+  // The pen and the collection button show the chosen skin.
+  for (const char* shown : {"Pencil", "SkinIcon"}) {
+    SCOPED_TRACE(shown);
+    SceneObject* object = session->GetEngine().FindObject(shown, false);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetComponent<Image>()->GetSprite().image, setter->SkinSetList()[1].Applyed.image);
+  }
   EXPECT_FALSE(Genre()->FilledTiles()[0]->IsSelected());
 }
 

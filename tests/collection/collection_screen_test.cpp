@@ -167,6 +167,19 @@ TEST_F(CollectionScreenTest, TheAdButtonOfAnUnlockedTileRunsTheSameFlowAndSelect
   EXPECT_EQ(analytics->CountOf(kPenSkinRwdEvent), 1);
 }
 
+TEST_F(CollectionScreenTest, APayoutAfterTheScreenIsGoneGivesNothingAndDoesNotFail) {
+  Build({0, 1, 2}, {3});
+  ReadyRewardedAd();
+  TapAd(2);
+  engine.DestroyObject(&manager->Owner());
+  Step();
+  RaiseReward();
+  StepFrames(3);
+  EXPECT_FALSE(setter->UnlockedStates().at(2));
+  EXPECT_EQ(setter->SelectedSkinId(), 0);
+  EXPECT_EQ(analytics->CountOf(kPenSkinRwdEvent), 0);
+}
+
 struct PagesCase {
   const char* name;
   std::vector<int> pageSizes;
