@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,19 +23,48 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 
+// A fresh game on the stage screen, half a second in, with no log output and an in-memory store.
+struct StageScreen {
+  struct QuietStore {
+    QuietStore() {
+      Log::ClearSinks();
+      Prefs::SetStore(SqliteStore::InMemory());
+    }
+  };
+
+  StageScreen() : backend(kWidth, kHeight), session(backend, GameContent::Load(DOODLEMERE_ASSET_DIR, false, 1), 60.0f) {
+    session.GetEngine().LoadScene(kGameSceneName);
+    session.RunFor(0.5);
+  }
+
+  QuietStore store;  // first, so the store is in place before the game starts
+  HeadlessBackend backend;
+  GameSession session;
+};
+
+// Runs one 60 Hz frame; returns how long it took, in seconds.
+double TimedFrame(StageScreen& screen) {
+  const auto t0 = std::chrono::steady_clock::now();
+  screen.session.Frame(1.0f / 60);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  benchmark::DoNotOptimize(screen.backend.GetFramebuffer().Data());
+  return seconds;
+}
+
+// Sorts the frame times in place and returns their median.
+double SortedMedian(std::vector<double>& frames) {
+  std::sort(frames.begin(), frames.end());
+  return frames[frames.size() / 2];
+}
+
 // Every iteration is one frame of a turn; a new turn starts as soon as the last one is over, so the
 // run covers whole turns from the capture to the release tween.
 void BM_BookTurnFrame(benchmark::State& state) {
-  Log::ClearSinks();
-  Prefs::SetStore(SqliteStore::InMemory());
-  HeadlessBackend backend(kWidth, kHeight);
-  GameSession session(backend, GameContent::Load(DOODLEMERE_ASSET_DIR, false, 1), 60.0f);
-  session.GetEngine().LoadScene(kGameSceneName);
-  session.RunFor(0.5);
+  StageScreen screen;
   StageFlip& flip = *StageManager::Singleton->_pager;
   // One turn first, so rasters and layouts are cached as in a running game.
   flip.FlipRightPage();
-  while (flip.isFlipping) session.Frame(1.0f / 60);
+  while (flip.isFlipping) screen.session.Frame(1.0f / 60);
 
   std::vector<double> frames;
   int turns = 0;
@@ -45,55 +73,31 @@ void BM_BookTurnFrame(benchmark::State& state) {
       flip.FlipRightPage();
       ++turns;
     }
-    const auto t0 = std::chrono::steady_clock::now();
-    session.Frame(1.0f / 60);
-    frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    benchmark::DoNotOptimize(backend.GetFramebuffer().Data());
+    frames.push_back(TimedFrame(screen));
   }
-  std::sort(frames.begin(), frames.end());
-  const double median = frames[frames.size() / 2];
-  const double memcpy = bench::MedianMemcpySeconds(backend.GetFramebuffer());
+  const double median = SortedMedian(frames);
+  const double memcpy = bench::MedianMemcpySeconds(screen.backend.GetFramebuffer());
   state.counters["median_ms"] = median * 1e3;
   state.counters["slowest_ms"] = frames.back() * 1e3;
   state.counters["memcpy_us"] = memcpy * 1e6;
   state.counters["x_memcpy"] = median / memcpy;  // goal: ≤ 30
   state.counters["turns"] = turns;
-  if (const char* png = std::getenv("DOODLEMERE_BENCH_PNG")) backend.GetFramebuffer().SavePng(png);
+  if (const char* png = std::getenv("DOODLEMERE_BENCH_PNG")) screen.backend.GetFramebuffer().SavePng(png);
 }
 BENCHMARK(BM_BookTurnFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The same stage screen with the book at rest: what the turn adds to a frame.
 void BM_StageFrameBetweenTurns(benchmark::State& state) {
-  Log::ClearSinks();
-  Prefs::SetStore(SqliteStore::InMemory());
-  HeadlessBackend backend(kWidth, kHeight);
-  GameSession session(backend, GameContent::Load(DOODLEMERE_ASSET_DIR, false, 1), 60.0f);
-  session.GetEngine().LoadScene(kGameSceneName);
-  session.RunFor(0.5);
+  StageScreen screen;
   std::vector<double> frames;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    session.Frame(1.0f / 60);
-    frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    benchmark::DoNotOptimize(backend.GetFramebuffer().Data());
-  }
-  std::sort(frames.begin(), frames.end());
-  const double median = frames[frames.size() / 2];
+  for (auto _ : state) frames.push_back(TimedFrame(screen));
+  const double median = SortedMedian(frames);
   state.counters["median_ms"] = median * 1e3;
-  state.counters["x_memcpy"] = median / bench::MedianMemcpySeconds(backend.GetFramebuffer());
+  state.counters["x_memcpy"] = median / bench::MedianMemcpySeconds(screen.backend.GetFramebuffer());
 }
 BENCHMARK(BM_StageFrameBetweenTurns)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_FramebufferMemcpy(benchmark::State& state) {
-  Framebuffer fb(kWidth, kHeight);
-  std::vector<std::uint8_t> copy(fb.SizeBytes());
-  for (auto _ : state) {
-    std::memcpy(copy.data(), fb.Data(), fb.SizeBytes());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fb.SizeBytes()));
-}
+void BM_FramebufferMemcpy(benchmark::State& state) { bench::CopyFramebufferEachIteration(state, kWidth, kHeight); }
 BENCHMARK(BM_FramebufferMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The baseline frame benchmarks compare against: the median time of a memcpy of a framebuffer.
+// The baseline frame benchmarks compare against: a memcpy of a framebuffer, as a median time or as a
+// benchmark of its own.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,19 @@ inline double MedianMemcpySeconds(const Framebuffer& fb, int runs = 101) {
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// The body of a benchmark that copies a WIDTH x HEIGHT framebuffer once per iteration and reports the
+// bytes copied.
+inline void CopyFramebufferEachIteration(benchmark::State& state, int width, int height) {
+  Framebuffer fb(width, height);
+  std::vector<std::uint8_t> copy(fb.SizeBytes());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), fb.Data(), fb.SizeBytes());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fb.SizeBytes()));
 }
 
 }  // namespace dm::bench

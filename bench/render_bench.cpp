@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,16 +109,7 @@ void DrawFrame(Framebuffer& fb, float phase) {
   }
 }
 
-void BM_FramebufferMemcpy(benchmark::State& state) {
-  Framebuffer fb(kWidth, kHeight);
-  std::vector<std::uint8_t> copy(fb.SizeBytes());
-  for (auto _ : state) {
-    std::memcpy(copy.data(), fb.Data(), fb.SizeBytes());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fb.SizeBytes()));
-}
+void BM_FramebufferMemcpy(benchmark::State& state) { bench::CopyFramebufferEachIteration(state, kWidth, kHeight); }
 BENCHMARK(BM_FramebufferMemcpy);
 
 void BM_MixedUiFrame(benchmark::State& state) {
