@@ -130,7 +130,8 @@ int RunWindow(const LaunchOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   const auto frameBudget = std::chrono::microseconds(1000000 / 60);
-  // Each frame's own work (events, the frame, its present), without the wait that paces it.
+  // Each frame's own work (events, the frame, its present), without the wait that paces it. With vsync
+  // that wait is inside the present and cannot be told apart, so the line says it is included.
   FrameTiming timing;
   auto workStart = Clock::now();
   while (session.PumpEvents()) {
@@ -143,7 +144,8 @@ int RunWindow(const LaunchOptions& options) {
     if (!backend->HasVSync()) std::this_thread::sleep_until(now + frameBudget);
     workStart = Clock::now();
   }
-  Log::Info(timing.Summary());
+  const char* vsyncNote = backend->HasVSync() ? " (vsync: each includes the present's wait for the display)" : "";
+  Log::Info(timing.Summary() + vsyncNote);
   return 0;
 }
 

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Frame times of page turns in a real window: under a private Xvfb, with page turns switched on through a
+# file:// remote-settings payload, solves TURNS stages in a row with the real mouse (answer stroke, Next,
+# the page turn), ends the game with SIGTERM and prints the game's own "frame times:" line.
+# A measurement, not a test; use a release build:
+#   cmake -S . -B build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOODLEMERE_BENCH=OFF && cmake --build build/rel
+#   bench/window_turns.sh build/rel/doodlemere [SOURCE_DIR] [TURNS] [WIDTHxHEIGHT]
+set -euo pipefail
+game="$(realpath "$1")"
+src="$(realpath "${2:-$(dirname "$0")/..}")"
+turns="${3:-10}"
+size="${4:-720x1280}"
+width="${size%x*}"
+height="${size#*x}"
+source "$src/tests/e2e/lib.bash"
+source "$src/tests/e2e/window_lib.bash"
+read -r fbw fbh offx offy <<< "$(game_area "$width" "$height")"
+
+# Stages in the catalogue's order, so level N is the catalogue's N-th stage (wrapping round), whatever
+# order the built-in list has; no interstitial comes between the stages of this run.
+stage_ids="$(python3 -c 'import json, sys; print(",".join(str(s["Id"]) for s in json.load(open(sys.argv[1]))["stages"]))' \
+  "$src/assets/Stages/stages.json")"
+printf '{"IsPagingAniActive": true, "StageIdList": "%s", "InterstitialFirstShow": 100000}\n' "$stage_ids" > payload.json
+printf '{"remote_config_url": "file://%s/payload.json"}\n' "$work" > online.json
+
+# A headless run at the same size gives the layout and the look of the stage screen with Next shown.
+cat > reference.jsonl <<'JSON'
+{"at":4.1,"screenshot":"stage.png"}
+{"at":4.2,"stroke":"answer"}
+{"at":6.1,"dump":"solved.json"}
+{"at":6.1,"screenshot":"solved.png"}
+JSON
+"$game" --headless --size "$size" --seconds 6.3 --script reference.jsonl --data-dir data-headless \
+  --settings online.json > headless.out 2>&1 || fail "the headless reference run exited $?"
+read -r px py pw ph <<< "$(rect_of solved.json Picture)"
+read -r nx ny nw nh <<< "$(rect_of solved.json BtnNext)"
+read -r dx dy dw dh <<< "$(rect_of solved.json DayText)"
+
+# Every answer stroke of the run in window pixels: "x y" lines, an empty line after each stage.
+python3 - "$src/assets/Stages/stages.json" "$turns" "$px" "$py" "$pw" "$ph" "$offx" "$offy" > strokes.txt <<'PY'
+import json, sys
+stages = json.load(open(sys.argv[1]))["stages"]
+turns = int(sys.argv[2])
+px, py, pw, ph, ox, oy = (float(v) for v in sys.argv[3:9])
+for level in range(1, turns + 1):
+    for x, y in stages[(level - 1) % len(stages)]["answer_line"]:
+        print(int(round(ox + px + x * pw / 1000)), int(round(oy + py + y * ph / 1000)))
+    print()
+PY
+
+# Without vsync the game paces its frames itself, outside the measured work; with it the present would
+# wait for the display inside the measured time.
+export SDL_RENDER_VSYNC=0
+start_window game.log "$width" "$height" --data-dir data --settings online.json
+settings_applied() { grep -q -- '----RC ApplyValue-----' game.log; }
+wait_until 60 "the remote settings" settings_applied
+shows_stage() { [ "$(python3 "$x11" differing "$win" stage.png $((dx + offx)) $((dy + offy)) "$dw" "$dh")" -eq 0 ]; }
+wait_until 60 "the first stage in the window" shows_stage
+
+# Next is shown once most of its inside looks as in the reference (confetti may fall across it).
+inset_x=$((nw / 6)) inset_y=$((nh / 4))
+next_area=$(((nw - 2 * inset_x) * (nh - 2 * inset_y)))
+next_shown() {
+  local differing
+  differing="$(python3 "$x11" differing "$win" solved.png $((nx + inset_x)) $((ny + inset_y)) \
+    $((nw - 2 * inset_x)) $((nh - 2 * inset_y)))"
+  [ "$differing" -lt $((next_area / 10)) ]
+}
+count_of() { grep -c -- "$1" game.log || true; }
+# The back of the turning page is plain paper (251, 246, 236): seen in the window part way through a turn.
+paper_seen() {
+  python3 "$x11" save "$win" "$width" "$height" mid.png
+  python3 - mid.png <<'PY'
+import struct, sys, zlib
+blob = open(sys.argv[1], "rb").read()
+width, height = struct.unpack(">II", blob[16:24])
+idat, pos = b"", 8
+while pos < len(blob):
+    length, kind = struct.unpack_from(">I4s", blob, pos)
+    if kind == b"IDAT": idat += blob[pos + 8:pos + 8 + length]
+    pos += 12 + length
+raw, stride = zlib.decompress(idat), width * 3 + 1  # written unfiltered, RGB
+paper = 0
+for y in range(0, height, 4):
+    row = raw[y * stride + 1:(y + 1) * stride]
+    for x in range(0, width, 4):
+        r, g, b = row[3 * x:3 * x + 3]
+        paper += max(abs(r - 251), abs(g - 246), abs(b - 236)) <= 1
+sys.exit(0 if paper > 100 else 1)
+PY
+}
+
+mapfile -t lines < strokes.txt
+line=0
+seen=0
+started=$(count_of 'idList:')  # one line each time a stage is set up
+for turn in $(seq 1 "$turns"); do
+  read -r x y <<< "${lines[$line]}"
+  xdotool mousemove --window "$win" "$x" "$y" mousedown 1
+  line=$((line + 1))
+  while [ -n "${lines[$line]}" ]; do
+    read -r x y <<< "${lines[$line]}"
+    xdotool mousemove --window "$win" "$x" "$y"
+    sleep 0.03
+    line=$((line + 1))
+  done
+  line=$((line + 1))
+  xdotool mouseup 1
+  drawn() { [ "$(count_of 'draw result:')" -ge "$turn" ]; }
+  wait_until 20 "the stroke's result on stage $turn" drawn
+  wait_until 20 "Next on stage $turn (the stroke did not solve it?)" next_shown
+  xdotool mousemove --window "$win" $((offx + nx + nw / 2)) $((offy + ny + nh / 2)) click 1
+  next_stage() { [ "$(count_of 'idList:')" -ge $((started + turn)) ]; }
+  wait_until 20 "stage $((turn + 1)) after Next" next_stage
+  sleep 0.4
+  if paper_seen; then seen=$((seen + 1)); fi
+  # Out of the way of the next stroke, and the rest of the turn.
+  xdotool mousemove --window "$win" $((offx + fbw / 2)) $((offy + fbh - 5))
+  sleep 1.6
+done
+
+kill -TERM "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the game exited with status $status on SIGTERM"
+if grep -q "no page-turn book\|WARNING.*StageFlip\|WARNING.*BookInfinity" game.log; then
+  fail "the book complained: $(grep -m1 'page-turn\|StageFlip\|BookInfinity' game.log)"
+fi
+expect_contains game.log "frame times:"
+echo "window turns: $turns stages solved at ${width}x${height}, the turning page seen part way in $seen of them"
+grep -o 'frame times:.*' game.log | tail -n 1
