@@ -14,9 +14,12 @@
 #include "platform/safe_file.h"
 #include "platform/services/analytics_services.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace dm {
 namespace {
+
+using test::ReadText;
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -111,11 +114,6 @@ TEST(AnalyticsServicesTest, InvalidTextIsReplacedInsteadOfThrown) {
   JsonlEventAnalytics events(dir.Path(), TickingClock());
   EXPECT_NO_THROW(events.LogEvent("bad", {{"stage_name", std::string("\xff\xfe")}}));
   EXPECT_EQ(ReadLines(dir / "analytics/events.jsonl").size(), 1u);
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct PlantedCase {

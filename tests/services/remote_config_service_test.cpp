@@ -16,9 +16,13 @@
 #include "platform/safe_file.h"
 #include "platform/services/remote_config_service.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace dm {
 namespace {
+
+using test::ReadText;
+using test::WriteText;
 
 using namespace std::chrono_literals;
 
@@ -31,16 +35,6 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limi
     std::this_thread::sleep_for(1ms);
   }
   return true;
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class RemoteConfigServiceTest : public ::testing::Test {

@@ -13,21 +13,15 @@
 
 #include "platform/safe_file.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace dm {
 namespace {
 
+using test::ReadText;
+using test::WriteText;
+
 using namespace std::chrono_literals;
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Runs an open that must not block on a thread of its own. Should it block on a FIFO, the FIFO's other
 // end is opened to release it, and the test fails instead of hanging.

@@ -9,14 +9,12 @@
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace dm {
 namespace {
 
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using test::WriteText;
 
 constexpr const char* kBase = R"({
   "support_email": "help@base.example.com",
