@@ -15,9 +15,13 @@
 #include "platform/services/local_notifications_time.h"
 #include "support/fresh_process.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace dm {
 namespace {
+
+using test::ReadText;
+using test::WriteText;
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -37,17 +41,6 @@ NotificationChannel Channel(const std::string& id) {
 
 LocalNotification Reminder(const std::string& title, std::chrono::seconds after) {
   return {title, title + " body", "icon_s", "icon_l", 1, kNow + after};
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 class ReminderStore : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace dm {
 namespace {
@@ -52,13 +53,6 @@ TEST(LogTest, EveryMessageReachesTheSinksEscaped) {
   EXPECT_EQ(log.Sink().Lines()[1].message, "nul\\x00inside");
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -79,7 +73,7 @@ TEST(FileSinkTest, RunsAppendingToOneFileEachStartWithTheVersionLine) {
     Log::Error("line\nbreak");
     Log::RemoveSink(sink);
   }
-  const std::string text = ReadAll(path);
+  const std::string text = test::ReadText(path);
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n') << "the last line of a run ends with a newline";
   const auto lines = SplitLines(text);
@@ -102,7 +96,7 @@ TEST(FileSinkTest, RunAfterACutOffLineStartsOnALineOfItsOwn) {
   const auto path = dir / "game.log";
   std::ofstream(path, std::ios::binary) << "INFO earlier\nINFO killed mid-li";
   { FileSink sink(path.string()); }
-  const auto lines = SplitLines(ReadAll(path));
+  const auto lines = SplitLines(test::ReadText(path));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "INFO earlier");
   EXPECT_EQ(lines[1], "INFO killed mid-li");

@@ -13,16 +13,14 @@
 #include <ostream>
 
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace dm {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ReadText;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+namespace fs = std::filesystem;
 
 class InstanceLockTest : public ::testing::Test {
  protected:
