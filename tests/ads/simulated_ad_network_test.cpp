@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "support/opened_urls.h"
 #include "support/ui_fixture.h"
 
 namespace dm::test {
@@ -319,11 +320,7 @@ namespace dm::test {
 namespace {
 
 TEST_F(SimulatedAdNetworkTest, TappingTheCreativeReportsAClickAndOpensThePromotedGamesPage) {
-  std::vector<std::string> opened;
-  UrlOpener::SetHandler([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   auto network = Started(Simulation());
   std::vector<std::string> clicks;
   network->Interstitial.OnAdClickedEvent += [&](const std::string& id, const AdInfo&) { clicks.push_back(id); };
@@ -332,18 +329,13 @@ TEST_F(SimulatedAdNetworkTest, TappingTheCreativeReportsAClickAndOpensThePromote
   network->ShowInterstitial("int");
   Step();
   Tap(ScreenCenterOf(engine.FindObject("AdPlay")));
-  UrlOpener::SetHandler(nullptr);
   EXPECT_EQ(clicks, std::vector<std::string>{"int"});
-  EXPECT_EQ(opened, kGames);
+  EXPECT_EQ(opened.Urls(), kGames);
   EXPECT_NE(network->CurrentOverlay(), nullptr) << "a click does not close the ad";
 }
 
 TEST_F(SimulatedAdNetworkTest, TappingAFilledBannerReportsAClickAndOpensItsPage) {
-  std::vector<std::string> opened;
-  UrlOpener::SetHandler([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
+  OpenedUrls opened;
   auto network = Started(Simulation());
   std::vector<std::string> clicks;
   network->Banner.OnAdClickedEvent += [&](const std::string& id, const AdInfo&) { clicks.push_back(id); };
@@ -354,9 +346,8 @@ TEST_F(SimulatedAdNetworkTest, TappingAFilledBannerReportsAClickAndOpensItsPage)
   Tap(ScreenCenterOf(engine.FindObject("AdBannerStrip")));
   RunFor(0.6);
   Tap(ScreenCenterOf(engine.FindObject("AdBannerStrip")));
-  UrlOpener::SetHandler(nullptr);
   EXPECT_EQ(clicks, (std::vector<std::string>{"ban", "ban"}));
-  EXPECT_EQ(opened, kGames);
+  EXPECT_EQ(opened.Urls(), kGames);
 }
 
 }  // namespace
