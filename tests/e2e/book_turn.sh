@@ -5,6 +5,7 @@
 set -euo pipefail
 game="$1"
 source "$(dirname "$0")/lib.bash"
+e2e_dir="$(realpath "$(dirname "$0")")"
 enter_workdir
 
 cat > payload.json <<'JSON'
@@ -30,42 +31,12 @@ expect_contains turn.log "----RC ApplyValue-----"
 expect_contains turn.log "script: tap BtnNext"
 if grep -q "WARNING.*BookInfinity\|WARNING.*StageFlip\|no page-turn book" turn.log; then fail "the book complained: $(grep -m1 'Book\|Flip' turn.log)"; fi
 
-python3 - <<'PY' || fail "the turn does not look as expected"
-import json, struct, zlib
+PYTHONPATH="$e2e_dir" python3 - <<'PY' || fail "the turn does not look as expected"
+import json
 
-def read_png(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour in (2, 6), (path, depth, colour)
-            channels = 4 if colour == 6 else 3
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride = zlib.decompress(idat), width * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = prev[i], prev[i - channels] if i >= channels else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
-        prev = line
-    return rows
+from png_pixels import png_rgb
 
-shots = [read_png("shot_%02d.png" % i) for i in range(41)]
+shots = [png_rgb("shot_%02d.png" % i) for i in range(41)]
 for i, rows in enumerate(shots):
     assert (len(rows[0]), len(rows)) == (540, 960), (i, len(rows[0]), len(rows))
 

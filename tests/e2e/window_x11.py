@@ -5,6 +5,8 @@ ask a window to close the way a window manager's close button does."""
 import ctypes, ctypes.util, struct, sys, zlib
 from ctypes import POINTER, Structure, Union, byref, c_char_p, c_int, c_long, c_uint, c_ulong, c_void_p
 
+from png_pixels import png_rgb  # next to this file
+
 class XImage(Structure):
     _fields_ = [("width", c_int), ("height", c_int), ("xoffset", c_int), ("format", c_int), ("data", c_void_p),
                 ("byte_order", c_int), ("bitmap_unit", c_int), ("bitmap_bit_order", c_int), ("bitmap_pad", c_int),
@@ -51,40 +53,6 @@ def window_rgb(win, rx, ry, rw, rh):
     for row in range(rh):
         words = struct.unpack_from(order + "%dI" % rw, data, row * im.bytes_per_line)
         rows.append([tuple((v >> s) & 255 for s in shifts) for v in words])
-    return rows
-
-def png_rgb(path, rx, ry, rw, rh):
-    """Rows of (r, g, b) from a rectangle of an 8-bit RGB or RGBA PNG (what Cairo writes)."""
-    blob = open(path, "rb").read()
-    pos, idat, width, height, channels = 8, b"", 0, 0, 0
-    while pos < len(blob):
-        length, kind = struct.unpack_from(">I4s", blob, pos)
-        body = blob[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or colour not in (2, 6) or interlace:
-                sys.exit("unsupported PNG layout in " + path)
-            channels = 4 if colour == 6 else 3
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride = zlib.decompress(idat), width * channels
-    prev, rows = bytearray(stride), []
-    for row in range(height):
-        kind, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = prev[i], prev[i - channels] if i >= channels else 0
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        if ry <= row < ry + rh:
-            rows.append([tuple(line[(rx + col) * channels:(rx + col) * channels + 3]) for col in range(rw)])
     return rows
 
 
