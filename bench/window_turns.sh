@@ -23,18 +23,29 @@ stage_ids="$(python3 -c 'import json, sys; print(",".join(str(s["Id"]) for s in 
 printf '{"IsPagingAniActive": true, "StageIdList": "%s", "InterstitialFirstShow": 100000}\n' "$stage_ids" > payload.json
 printf '{"remote_config_url": "file://%s/payload.json"}\n' "$work" > online.json
 
-# A headless run at the same size gives the layout and the look of the stage screen with Next shown.
+# A headless run at the same size gives the layout and the look of the stage screen with Next shown, and
+# of the new-pen present that a solved stage may bring up (the third, today) with its Get button.
 cat > reference.jsonl <<'JSON'
 {"at":4.1,"screenshot":"stage.png"}
 {"at":4.2,"stroke":"answer"}
 {"at":6.1,"dump":"solved.json"}
 {"at":6.1,"screenshot":"solved.png"}
+{"at":6.3,"tap":"BtnNext"}
+{"at":9.0,"stroke":"answer"}
+{"at":12.0,"tap":"BtnNext"}
+{"at":15.0,"stroke":"answer"}
+{"at":18.5,"dump":"present.json"}
+{"at":18.5,"screenshot":"present.png"}
 JSON
-"$game" --headless --size "$size" --seconds 6.3 --script reference.jsonl --data-dir data-headless \
+"$game" --headless --size "$size" --seconds 18.7 --script reference.jsonl --data-dir data-headless \
   --settings online.json > headless.out 2>&1 || fail "the headless reference run exited $?"
 read -r px py pw ph <<< "$(rect_of solved.json Picture)"
 read -r nx ny nw nh <<< "$(rect_of solved.json BtnNext)"
 read -r dx dy dw dh <<< "$(rect_of solved.json DayText)"
+gx="" gy="" gw="" gh=""
+if grep -q '"name": "BtnSkinGet"' present.json && rect_of present.json BtnSkinGet > get.txt 2>/dev/null; then
+  read -r gx gy gw gh < get.txt
+fi
 
 # Every answer stroke of the run in window pixels: "x y" lines, an empty line after each stage.
 python3 - "$src/assets/Stages/stages.json" "$turns" "$px" "$py" "$pw" "$ph" "$offx" "$offy" > strokes.txt <<'PY'
@@ -57,15 +68,20 @@ wait_until 60 "the remote settings" settings_applied
 shows_stage() { [ "$(python3 "$x11" differing "$win" stage.png $((dx + offx)) $((dy + offy)) "$dw" "$dh")" -eq 0 ]; }
 wait_until 60 "the first stage in the window" shows_stage
 
-# Next is shown once most of its inside looks as in the reference (confetti may fall across it).
-inset_x=$((nw / 6)) inset_y=$((nh / 4))
-next_area=$(((nw - 2 * inset_x) * (nh - 2 * inset_y)))
-next_shown() {
+# Next (or the present's Get) is shown once most of its inside looks as in the reference (confetti may
+# fall across it).
+looks_as() {  # PNG X Y W H: most of the inside of the rectangle looks as in the reference
+  local inset_x=$(($4 / 6))
+  local inset_y=$(($5 / 4))
+  local area=$((($4 - 2 * inset_x) * ($5 - 2 * inset_y)))
   local differing
-  differing="$(python3 "$x11" differing "$win" solved.png $((nx + inset_x)) $((ny + inset_y)) \
-    $((nw - 2 * inset_x)) $((nh - 2 * inset_y)))"
-  [ "$differing" -lt $((next_area / 10)) ]
+  differing="$(python3 "$x11" differing "$win" "$1" $((offx + $2 + inset_x)) $((offy + $3 + inset_y)) \
+    $(($4 - 2 * inset_x)) $(($5 - 2 * inset_y)))"
+  [ "$differing" -lt $((area / 10)) ]
 }
+next_shown() { looks_as solved.png "$nx" "$ny" "$nw" "$nh"; }
+present_shown() { [ -n "$gx" ] && looks_as present.png "$gx" "$gy" "$gw" "$gh"; }
+next_or_present() { next_shown || present_shown; }
 count_of() { grep -c -- "$1" game.log || true; }
 # The back of the turning page is plain paper (251, 246, 236): seen in the window part way through a turn.
 paper_seen() {
@@ -93,6 +109,7 @@ PY
 mapfile -t lines < strokes.txt
 line=0
 seen=0
+presents=0
 started=$(count_of 'idList:')  # one line each time a stage is set up
 for turn in $(seq 1 "$turns"); do
   read -r x y <<< "${lines[$line]}"
@@ -108,7 +125,12 @@ for turn in $(seq 1 "$turns"); do
   xdotool mouseup 1
   drawn() { [ "$(count_of 'draw result:')" -ge "$turn" ]; }
   wait_until 20 "the stroke's result on stage $turn" drawn
-  wait_until 20 "Next on stage $turn (the stroke did not solve it?)" next_shown
+  wait_until 20 "Next on stage $turn (the stroke did not solve it?)" next_or_present
+  if ! next_shown && present_shown; then
+    xdotool mousemove --window "$win" $((offx + gx + gw / 2)) $((offy + gy + gh / 2)) click 1
+    presents=$((presents + 1))
+    wait_until 20 "Next on stage $turn after the present" next_shown
+  fi
   xdotool mousemove --window "$win" $((offx + nx + nw / 2)) $((offy + ny + nh / 2)) click 1
   next_stage() { [ "$(count_of 'idList:')" -ge $((started + turn)) ]; }
   wait_until 20 "stage $((turn + 1)) after Next" next_stage
@@ -128,5 +150,6 @@ if grep -q "no page-turn book\|WARNING.*StageFlip\|WARNING.*BookInfinity" game.l
   fail "the book complained: $(grep -m1 'page-turn\|StageFlip\|BookInfinity' game.log)"
 fi
 expect_contains game.log "frame times:"
-echo "window turns: $turns stages solved at ${width}x${height}, the turning page seen part way in $seen of them"
+echo "window turns: $turns stages solved at ${width}x${height}, the turning page seen part way in $seen of them," \
+  "$presents new-pen presents taken"
 grep -o 'frame times:.*' game.log | tail -n 1
