@@ -7,9 +7,9 @@
 #include <string>
 
 #include "book/book_screen_fit.h"
+#include "book/fold_shadow_band.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/mask.h"
@@ -19,22 +19,8 @@ namespace dm {
 namespace {
 
 // The fold shadow fades in over this share of the shadow's width next to the fold. Only that band is
-// drawn: a stretched, rotated picture costs for every pixel it covers, transparent or not.
+// drawn: a fill costs for every pixel it covers, transparent or not.
 constexpr float kShadowBand = 0.20f;
-
-// Clear at one end, darkest (`strength`) at the other, with a smooth step between.
-std::shared_ptr<Texture> MakeFoldShadow(float strength, bool darkOnTheRight) {
-  constexpr int kWidth = 128;
-  auto texture = std::make_shared<Texture>(kWidth, 2);
-  for (int x = 0; x < kWidth; ++x) {
-    const float u = static_cast<float>(x) / static_cast<float>(kWidth - 1);
-    const float ramp = darkOnTheRight ? u : 1 - u;
-    const float alpha = strength * ramp * ramp * (3 - 2 * ramp);
-    for (int y = 0; y < 2; ++y) texture->SetPixel(x, y, Color(0.18f, 0.14f, 0.10f, alpha));
-  }
-  texture->Apply();
-  return texture;
-}
 
 SceneObject* Node(Engine& engine, SceneObject* parent, const char* name, Vector2 pivot, Vector2 size,
                   Vector2 position) {
@@ -77,7 +63,10 @@ Image* FoldShadow(Engine& engine, SceneObject* o, float strength, bool foldOnThe
   }
   t.SetSizeDelta({0, 0});
   t.SetAnchoredPosition({0, 0});
-  Picture(band, Color::White())->SetSprite(Sprite::FromTexture(MakeFoldShadow(strength, foldOnTheRight)));
+  FoldShadowBand* gradient = band->AddComponent<FoldShadowBand>();
+  gradient->strength = strength;
+  gradient->darkOnTheRight = foldOnTheRight;
+  gradient->SetRaycastTarget(false);
   o->SetActive(false);
   return image;
 }

@@ -339,5 +339,42 @@ TEST_F(RenderTest, SpriteOutlineSurroundsTheSilhouette) {
   EXPECT_TRUE(ColorNear(At(fb, 65, 50), Color::Gray()));
 }
 
+// A horizontal gradient runs across its rectangle in the local frame: left to right when upright,
+// bottom to top under a quarter turn, and nothing outside the rectangle.
+TEST_F(RenderTest, HorizontalGradientRunsAcrossItsRectangleInTheLocalFrame) {
+  const GradientStop stops[] = {{0, Color(0, 0, 0, 0)}, {1, Color(0, 0, 0, 1)}};
+  struct Case {
+    const char* name;
+    Matrix2D transform;
+    bool alongY;
+  };
+  const Case cases[] = {
+      {"upright", Matrix2D(), false},
+      {"quarter turn", Matrix2D::Translation(100, 0) * Matrix2D::Rotation(90), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fb.Clear(Color::White());
+    {
+      RenderContext rc(fb, images);
+      rc.PushTransform(c.transform);
+      rc.FillHorizontalGradient({0, 10, 100, 80}, stops);
+      rc.PopTransform();
+    }
+    // Darkness along the run, sampled in the middle of the band.
+    auto darkness = [&](int along) {
+      const Color p = c.alongY ? At(fb, 50, along) : At(fb, along, 50);
+      return 1.0f - p.r;
+    };
+    EXPECT_LT(darkness(2), 0.05f);
+    EXPECT_GT(darkness(97), 0.95f);
+    EXPECT_NEAR(darkness(50), 0.5f, 0.03f);
+    for (int i = 5; i < 95; i += 5) EXPECT_LE(darkness(i), darkness(i + 5) + 1e-3f) << i;
+    // Across the run, outside the rectangle's 10..90 band, the page stays white.
+    const Color outside = c.alongY ? At(fb, 95, 80) : At(fb, 80, 95);
+    EXPECT_TRUE(ColorNear(outside, Color::White()));
+  }
+}
+
 }  // namespace
 }  // namespace dm

@@ -175,6 +175,19 @@ void RenderContext::FillRect(const Rect& rect, const Color& color) {
   FillCurrent(color);
 }
 
+void RenderContext::FillHorizontalGradient(const Rect& rect, std::span<const GradientStop> stops) {
+  if (stops.empty() || Cull(rect)) return;
+  ApplyMatrix(DeviceMatrix());
+  const PatternRef gradient = PatternRef::Adopt(cairo_pattern_create_linear(rect.x, 0, rect.XMax(), 0));
+  for (const GradientStop& stop : stops) {
+    const Color& c = stop.color;
+    cairo_pattern_add_color_stop_rgba(gradient.Get(), std::clamp(stop.offset, 0.0f, 1.0f), c.r, c.g, c.b, c.a);
+  }
+  cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
+  cairo_set_source(_cr, gradient.Get());
+  cairo_fill(_cr);
+}
+
 void RenderContext::StrokeRect(const Rect& rect, float width, const Color& color) {
   if (color.a <= 0.0f || !(width > 0.0f) || Cull(rect.Inset(-width / 2))) return;
   ApplyMatrix(DeviceMatrix());

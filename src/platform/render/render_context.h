@@ -78,6 +78,12 @@ namespace dm {
 
 class PolylineLayer;
 
+// One colour of a gradient at `offset` (0 at the start, 1 at the end).
+struct GradientStop {
+  float offset = 0;
+  Color color;
+};
+
 // An outline drawn as four copies offset by (±distance.x, ±distance.y).
 struct Outline {
   Color color{0, 0, 0, 0.5f};
@@ -122,6 +128,9 @@ class RenderContext {
 
   // ---- shapes
   void FillRect(const Rect& rect, const Color& color);
+  // Fills rect with colours running left to right through `stops` (computed per pixel, so a
+  // stretched or rotated band costs no picture sampling).
+  void FillHorizontalGradient(const Rect& rect, std::span<const GradientStop> stops);
   void StrokeRect(const Rect& rect, float width, const Color& color);
   void FillRoundedRect(const Rect& rect, float radius, const Color& color);
   // The stroke is centred on the rectangle's edge.
