@@ -26,7 +26,7 @@ bool GameBoot::Start(const LaunchOptions& options) {
       _file = file;
       Log::AddSink(_file);
     } else {
-      Log::Error("cannot open log file " + options.logFile);
+      Log::Error("cannot open log file " + options.logFile + " (" + file->OpenError() + "); logging to stderr only");
     }
   }
   _dataDir = ResolveDataDir(options.dataDir);

@@ -1,6 +1,9 @@
 // Log sinks and the global dispatcher over the sink list the ProcessContext keeps.
 #include "platform/log.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,7 +133,10 @@ FileSink::FileSink(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
   const bool readable = fd >= 0;
   if (!readable) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) return;
+  if (fd < 0) {
+    _openError = std::strerror(errno);
+    return;
+  }
   bool cutOff = false;
   struct stat info {};
   if (readable && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
@@ -139,6 +145,7 @@ FileSink::FileSink(const std::string& path) {
   }
   _file = ::fdopen(fd, "a");
   if (!_file) {
+    _openError = std::strerror(errno);
     ::close(fd);
     return;
   }

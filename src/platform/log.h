@@ -44,10 +44,13 @@ class FileSink : public LogSink {
   explicit FileSink(const std::string& path);
   ~FileSink() override;
   bool IsOpen() const { return _file != nullptr; }
+  // Why the file could not be opened (the system's words), empty when it is open.
+  const std::string& OpenError() const { return _openError; }
   void Write(const LogLine& line) override;
 
  private:
   std::FILE* _file = nullptr;
+  std::string _openError;
 };
 
 // Keeps every line in memory; tests read them back.

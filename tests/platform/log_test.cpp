@@ -105,9 +105,22 @@ TEST(FileSinkTest, RunAfterACutOffLineStartsOnALineOfItsOwn) {
 
 TEST(FileSinkTest, UnwritablePathIsNotOpen) {
   test::TempDir dir;
-  FileSink sink((dir / "missing" / "game.log").string());
-  EXPECT_FALSE(sink.IsOpen());
-  sink.Write({LogLevel::Info, "dropped, not a crash"});
+  struct Case {
+    std::filesystem::path path;
+    const char* reason;
+  };
+  std::filesystem::create_directory(dir / "folder");
+  const Case cases[] = {{dir / "missing" / "game.log", "No such file or directory"},
+                        {dir / "folder", "Is a directory"}};
+  for (const Case& c : cases) {
+    FileSink sink(c.path.string());
+    EXPECT_FALSE(sink.IsOpen()) << c.path;
+    EXPECT_EQ(sink.OpenError(), c.reason) << c.path;
+    sink.Write({LogLevel::Info, "dropped, not a crash"});
+  }
+  FileSink open((dir / "game.log").string());
+  EXPECT_TRUE(open.IsOpen());
+  EXPECT_EQ(open.OpenError(), "");
 }
 
 }  // namespace
