@@ -9,6 +9,7 @@
 #include "config/remote_config_data_store.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_system.h"
+#include "platform/checked.h"
 #include "platform/log.h"
 #include "platform/rect_transform.h"
 #include "platform/ui/back_stack.h"
@@ -96,9 +97,9 @@ int RoomManager::RoomLevelNow() const {
   const int played = stored < 0 ? 0 : last;
   if (stored == _reportedLevel) return played;
   _reportedLevel = stored;
-  Log::Warning(std::string("RoomManager: stored \"") + RoomLevel::KEY + "\" " + std::to_string(stored) +
-               " is outside 0.." + std::to_string(last) + "; the room is shown with " + std::to_string(played) +
-               " items");
+  ReportRejected(std::string("RoomManager: stored \"") + RoomLevel::KEY + "\"",
+                 std::to_string(stored) + " is outside 0.." + std::to_string(last),
+                 "the room is shown with " + std::to_string(played) + " items");
   return played;
 }
 

@@ -95,9 +95,9 @@ std::vector<int> NotificationManager::TextNumbers() const {
       continue;
     }
     if (warned.insert(position).second) {
-      Log::Warning("PushTextNumberList entry " + std::to_string(n) + " at position " + std::to_string(position) +
-                   " is outside 1.." + std::to_string(kTextCount) +
-                   "; the reminders it would pick carry their built-in texts");
+      ReportRejected("PushTextNumberList entry", std::to_string(n) + " at position " + std::to_string(position) +
+                     " is outside 1.." + std::to_string(kTextCount),
+                     "the reminders it would pick carry their built-in texts");
     }
     numbers.push_back(builtIn[i % builtIn.size()]);
   }
