@@ -1,8 +1,7 @@
 // Shared start-up of the game and its tools.
 #include "game_boot.h"
 
-#include <cstdlib>
-
+#include "asset_location.h"
 #include "platform/data_dir.h"
 #include "platform/services/instance_lock.h"
 #include "platform/services/key_value_store.h"
@@ -12,10 +11,7 @@
 
 namespace dm {
 
-std::filesystem::path GameBoot::AssetDir() {
-  if (const char* env = std::getenv("DOODLEMERE_ASSETS"); env && *env) return env;
-  return DOODLEMERE_ASSET_DIR;
-}
+std::filesystem::path GameBoot::AssetDir() { return LocateAssetDir(); }
 
 bool GameBoot::Start(const LaunchOptions& options) {
   _stderr = std::make_shared<StderrSink>();
@@ -49,6 +45,7 @@ bool GameBoot::Start(const LaunchOptions& options) {
 
   std::optional<std::filesystem::path> overrideFile;
   if (!options.settingsFile.empty()) overrideFile = options.settingsFile;
+  Log::Info("Assets from " + AssetDir().string());
   const Settings settings = Settings::Load(AssetDir() / "settings.json", overrideFile);
   Services::InstallDesktop(settings, _dataDir, options.offline, options.seed.value_or(1));
   return true;

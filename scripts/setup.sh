@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libcurl4-openssl-dev
   nlohmann-json3-dev libcli11-dev
   xvfb xauth xdotool
+  librsvg2-bin desktop-file-utils appstream
 )
 
 missing=()
