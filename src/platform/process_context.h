@@ -6,7 +6,7 @@
 //   mainThread     the post queue of MainThread       start: empty
 //   store          the store behind Prefs             start: none installed
 //   services       Services: remote config, analytics, attribution, ad network, local
-//                  notifications and the reminder the run was opened from, settings
+//                  notifications and the reminder the run was opened from, in-app review, settings
 //                                                     start: stand-ins, default settings
 //   resources      resolvers of Resources             start: none
 //   images         ImageCache::Shared()               start: empty, zero counts, default budget
@@ -59,6 +59,7 @@ class KeyValueStore;
 class LogSink;
 class ProgressionAnalyticsService;
 class RemoteConfigService;
+class ReviewService;
 class TextLayoutCache;
 
 struct LogSinkList {
@@ -80,6 +81,7 @@ struct ServiceSlots {
   std::shared_ptr<AttributionProvider> attribution;
   std::shared_ptr<AdNetwork> ads;
   std::shared_ptr<LocalNotificationService> localNotifications;
+  std::shared_ptr<ReviewService> review;
   std::optional<NotificationIntent> openedFromNotification;
   Settings settings;
 };

@@ -35,6 +35,8 @@
 #include "scenes/scene_kit.h"
 #include "scenes/stage_picture_resolver.h"
 #include "shell/notification_manager.h"
+#include "shell/rating_panel.h"
+#include "shell/rating_scene.h"
 #include "shell/settings_scene.h"
 #include "shell/taptic_active_manager.h"
 #include "skins/pen_skin_scene.h"
@@ -279,6 +281,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   flow->_penSkinImageSetter = penSkins.setter;
   flow->_skinGetPanel = penSkins.getPanel;
   flow->_roomManager = room;
+  flow->_ratingPanel = BuildRatingScene(kit, Services::GetSettings(), content.japanese);
   // A level picked from the stage list is played at once.
   const Ref<StageManager> player(flow);
   stageList->OnClickOne()

@@ -22,6 +22,7 @@
 #include "rewards/diamond_animator.h"
 #include "rewards/total_coin_observer.h"
 #include "room/room_manager.h"
+#include "shell/rating_panel.h"
 #include "shell/taptic_active_manager.h"
 #include "skins/skin_get_panel.h"
 #include "skins/skin_image_setter.h"
@@ -262,7 +263,10 @@ void StageManager::SuccessHookSkinPresent(int clearedLevel) { ShowSkinGetPanelIf
 void StageManager::SuccessHookHaptic() {
   if (TapticActiveManager* taptic = TapticActiveManager::Instance()) taptic->Impact();
 }
-void StageManager::NextShownHookRating() {}
+// Every Next shown at the rating level asks; the panel itself makes only the first ask count.
+void StageManager::NextShownHookRating() {
+  if (ClearedStageLevel::Value() == rateLevel && _ratingPanel) _ratingPanel->Show();
+}
 void StageManager::NextShownHookCrossPromotion() {}
 
 void StageManager::StartUpHookHintButton() {

@@ -22,6 +22,7 @@ class HintBtn;
 class ImageSet;
 class ParticleSystem;
 class PresentProgress;
+class RatingPanel;
 class RoomManager;
 class SkinGetPanel;
 class SkinImageSetter;
@@ -61,6 +62,8 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   Ref<SkinImageSetter> _penSkinImageSetter;  // owner of the pen skins
   Ref<SkinGetPanel> _skinGetPanel;           // announces a skin won as a present; unset: none
   Ref<RoomManager> _roomManager;             // owner of the room button; unset: no room
+  int rateLevel = 4;                         // the cleared level whose Next brings the rating request
+  Ref<RatingPanel> _ratingPanel;             // unset: no rating request
 
   void Awake() override;
   void Start() override;

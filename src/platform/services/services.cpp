@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/process_context.h"
+#include "platform/services/desktop_review_service.h"
 #include "platform/services/local_notifications_desktop.h"
 #include "platform/services/simulated_ad_network.h"
 
@@ -77,6 +78,9 @@ LocalNotificationService& Services::LocalNotifications() {
 void Services::SetLocalNotifications(std::shared_ptr<LocalNotificationService> service) {
   Get().localNotifications = std::move(service);
 }
+ReviewService& Services::Review() { return OrFallback<ReviewService, DesktopReviewService>(Get().review); }
+void Services::SetReview(std::shared_ptr<ReviewService> service) { Get().review = std::move(service); }
+
 void Services::SetOpenedFromNotification(std::optional<NotificationIntent> intent) {
   Get().openedFromNotification = std::move(intent);
 }

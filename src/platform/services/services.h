@@ -9,6 +9,7 @@
 #include "platform/services/analytics_services.h"
 #include "platform/services/local_notifications.h"
 #include "platform/services/remote_config_service.h"
+#include "platform/services/review_service.h"
 #include "platform/settings.h"
 
 namespace dm {
@@ -24,6 +25,8 @@ class Services {
   static AdNetwork& Ads();
   // The stand-in drops every notification and holds none.
   static LocalNotificationService& LocalNotifications();
+  // The in-app review; unless replaced, the desktop one (it shows the dialog the game lends it).
+  static ReviewService& Review();
   static const Settings& GetSettings();
 
   static void SetRemoteConfig(std::shared_ptr<RemoteConfigService> service);
@@ -32,6 +35,7 @@ class Services {
   static void SetAttribution(std::shared_ptr<AttributionProvider> provider);
   static void SetAds(std::shared_ptr<AdNetwork> network);
   static void SetLocalNotifications(std::shared_ptr<LocalNotificationService> service);
+  static void SetReview(std::shared_ptr<ReviewService> service);
   // The channel of the reminder this run was opened from (--from-notification); read by InstallDesktop.
   static void SetOpenedFromNotification(std::optional<NotificationIntent> intent);
   static void SetSettings(Settings settings);
