@@ -9,3 +9,9 @@ enter_workdir() {
   trap 'rm -rf "$work"' EXIT
   cd "$work"
 }
+# Stores the player's consent in a data directory, as tapping BtnConsentOK would, so that a run on it
+# starts playing at once. Needs $game (the doodlemere executable) set by the calling script.
+give_consent() {  # datadir
+  "${game:?give_consent needs \$game}" --data-dir "$1" prefs set GDPR_OK --int 0 >/dev/null ||
+    fail "could not store consent in $1"
+}
