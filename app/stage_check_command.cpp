@@ -1,4 +1,5 @@
-// Checks every stage by playing it headless: the answer solves it, a tap and a scribble do not.
+// Checks every stage by playing it headless: the answer and the stage's listed natural strokes solve it;
+// a tap, a scribble and the stage's listed wrong strokes do not.
 #include "stage_check_command.h"
 
 #include <filesystem>
@@ -89,9 +90,11 @@ class StageChecker {
       Fail(stage, "no level shows this stage");
       return;
     }
-    flow.Init(level);
-    _session.Frame(1 / kFps);
-    const ImageSet& imageSet = *flow._targetImageSet;
+    const auto start = [&] {
+      flow.Init(level);
+      _session.Frame(1 / kFps);
+    };
+    start();
 
     const auto judge = [&](const std::vector<Vector2>& picturePoints, bool shouldSolve, const std::string& what) {
       const auto result = Play(ToScreen(picturePoints));
@@ -99,9 +102,15 @@ class StageChecker {
         Fail(stage, what + " produced no stroke result");
         return;
       }
-      const bool solved = flow.IsSuccess(imageSet, *result);
+      const bool solved = flow.IsSuccess(*flow._targetImageSet, *result);
       if (solved != shouldSolve) {
         Fail(stage, what + (shouldSolve ? " does not solve it: " : " solves it: ") + result->ToString());
+      }
+      if (solved) {
+        // A solve may win a present whose panel would cover the next strokes: its delayed show is
+        // dropped, and the stage starts again for the next stroke.
+        flow.StopAllRoutines();
+        start();
       }
     };
     judge({{500, 500}}, false, "a tap at the picture's centre");
@@ -114,13 +123,14 @@ class StageChecker {
       }
     }
     judge(scribble, false, "a scribble across the whole picture");
+    for (const StageStroke& stroke : stage.strokesThatFail) judge(stroke.points, false, "the stroke \"" + stroke.name + "\"");
     if (stage.answerLine.size() < 2) {
       Fail(stage, "has no answer stroke");
     } else {
       judge(stage.answerLine, true, "the answer stroke");
-      // A solve may win a present whose panel would cover the next stage's strokes: its delayed show is dropped.
-      flow.StopAllRoutines();
     }
+    for (const StageStroke& stroke : stage.strokesThatSolve) judge(stroke.points, true, "the stroke \"" + stroke.name + "\"");
+    flow.StopAllRoutines();
   }
 
   GameSession& _session;

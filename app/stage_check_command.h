@@ -1,5 +1,6 @@
-// `doodlemere check-stages`: every stage's pictures exist and its answer stroke, replayed through the
-// real line drawer, solves it, while a tap and a scribble do not.
+// `doodlemere check-stages`: every stage's pictures exist and its answer stroke and the natural strokes
+// it lists, replayed through the real line drawer, solve it, while a tap, a scribble and the strokes it
+// lists as wrong do not.
 #pragma once
 
 #include "launch_options.h"

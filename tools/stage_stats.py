@@ -4,12 +4,14 @@
 For every stage it measures the model answer stroke the way the game's line drawer does (length from
 point to point, bounding box, correct-area hits at press, every drag point and release), prints the
 figures with the margins left inside each range, and fails when a rule is broken: the answer must
-solve its own stage with room to spare, a tap and a whole-picture scribble must not, and the files
-and fields the game loads must be there. Standard library only.
+solve its own stage with room to spare, a tap and a whole-picture scribble must not, every stroke in
+"strokes_that_solve" must solve and every one in "strokes_that_fail" must not, and the files and
+fields the game loads must be there. Standard library only.
 
     python3 tools/stage_stats.py                  # check, print a table, exit 1 on any error
     python3 tools/stage_stats.py --overlay /tmp/o # also write NNN_check.svg: before picture + area, line, guide, eyes
     python3 tools/stage_stats.py --path 7         # print stage 7's answer line as an SVG path "d"
+    echo '[[600,700],[610,690]]' | python3 tools/stage_stats.py --score 22   # score one stroke on stage 22
 """
 
 import argparse
@@ -76,6 +78,57 @@ def is_success(stage, result):
             and inner(stage["distance_range"], result["Distance"])
             and inner(stage["width_range"], result["RectWidth"])
             and inner(stage["height_range"], result["RectHeight"]))
+
+
+def verdict(stage, result):
+    """Why a stroke does or does not solve the stage, in the success rule's order."""
+    total = result["TotalCount"]
+    rate = result["CorrectCount"] / float(total) if total else float("nan")
+    if not rate >= CORRECT_RATE_BORDER:
+        return f"correct rate {rate:.2f} is below {CORRECT_RATE_BORDER}"
+    for key, field in (("distance_range", "Distance"), ("width_range", "RectWidth"), ("height_range", "RectHeight")):
+        rng = stage[key]
+        if not inner(rng, result[field]):
+            return f"{key[:-6]} {result[field]:.0f} lies outside {rng['Min']}-{rng['Max']}"
+    return "solves"
+
+
+def describe(result):
+    return (f"rate {result['CorrectCount']}/{result['TotalCount']}, length {result['Distance']:.0f}, "
+            f"width {result['RectWidth']:.0f}, height {result['RectHeight']:.0f}")
+
+
+def check_strokes(st, area, label, errors):
+    """The stage's listed natural strokes must solve it and its listed wrong strokes must not."""
+    counts = {}
+    for key, must_solve in (("strokes_that_solve", True), ("strokes_that_fail", False)):
+        strokes = st.get(key, [])
+        if not isinstance(strokes, list):
+            errors.append(f"{label}: {key} must be a list")
+            continue
+        counts[key] = len(strokes)
+        for i, stroke in enumerate(strokes):
+            name = stroke.get("name") if isinstance(stroke, dict) else None
+            points = stroke.get("points") if isinstance(stroke, dict) else None
+            if not isinstance(name, str) or not name.strip():
+                errors.append(f"{label}: {key}[{i}] needs a name")
+                continue
+            if (not isinstance(points, list) or not points
+                    or not all(isinstance(p, list) and len(p) == 2 and all(is_num(c) for c in p) for p in points)):
+                errors.append(f"{label}: {key} \"{name}\" needs a list of [x, y] points")
+                continue
+            for j in range(len(points) - 1):
+                gap = math.dist(points[j], points[j + 1])
+                if not MIN_SPACING <= gap <= MAX_SPACING:
+                    errors.append(f"{label}: {key} \"{name}\" points {j} and {j + 1} are {gap:.1f} apart, "
+                                  f"want {MIN_SPACING:g}-{MAX_SPACING:g}")
+                    break
+            res = replay(points, area)
+            why = verdict(st, res)
+            if (why == "solves") != must_solve:
+                errors.append(f"{label}: \"{name}\" " + (f"does not solve it: {why}" if must_solve else "solves it")
+                              + f" ({describe(res)})")
+    return counts
 
 
 def whole_picture_scribble():
@@ -225,13 +278,15 @@ def check_stage(st, assets, errors, warnings):
     sres = replay(scribble, {"x": 0, "y": 0, "w": PICTURE, "h": PICTURE, "rotation": 0})
     if is_success(st, sres):
         errors.append(f"{label}: a scribble over the whole picture solves the stage")
+    counts = check_strokes(st, area, label, errors)
     if ranges["distance_range"]["Max"] >= 2500:
         errors.append(f"{label}: distance_range.Max must stay below 2500")
     if ranges["width_range"]["Max"] >= 800 and ranges["height_range"]["Max"] >= 800:
         errors.append(f"{label}: width_range.Max or height_range.Max must stay well below 900")
 
     return {"id": sid, "points": len(line), "eraser": st["is_eraser_stage"], "res": res, "ranges": ranges,
-            "faces": len(faces), "share": share}
+            "faces": len(faces), "share": share, "solve": counts.get("strokes_that_solve", 0),
+            "fail": counts.get("strokes_that_fail", 0)}
 
 
 def overlay_svg(st, assets):
@@ -268,6 +323,8 @@ def main(argv):
     ap.add_argument("--models", default=None, help="the models file (default ASSETS/Stages/stages.json)")
     ap.add_argument("--overlay", metavar="DIR", help="write NNN_check.svg pictures for a visual check")
     ap.add_argument("--path", type=int, metavar="ID", help="print the stage's answer line as an SVG path and stop")
+    ap.add_argument("--score", type=int, metavar="ID",
+                    help="read a stroke as a JSON list of [x, y] points from stdin, score it on the stage and stop")
     args = ap.parse_args(argv)
     models = args.models or os.path.join(args.assets, "Stages", "stages.json")
 
@@ -289,6 +346,20 @@ def main(argv):
         print(f"error: no stage {args.path}", file=sys.stderr)
         return 1
 
+    if args.score is not None:
+        for st in stages:
+            if st.get("Id") == args.score:
+                try:
+                    points = json.load(sys.stdin)
+                    res = replay(points, st["answer_area"])
+                except (ValueError, TypeError, IndexError, KeyError) as e:
+                    print(f"error: cannot score the stroke: {e}", file=sys.stderr)
+                    return 1
+                print(f"{describe(res)}: {verdict(st, res)}")
+                return 0
+        print(f"error: no stage {args.score}", file=sys.stderr)
+        return 1
+
     errors, warnings, rows = [], [], []
     ids = [st.get("Id") for st in stages if isinstance(st, dict)]
     if len(ids) != len(stages):
@@ -307,13 +378,13 @@ def main(argv):
     def cell(value, rng):
         return f"{value:6.0f} [{rng['Min']:>4}-{rng['Max']:<4}]"
     print(f"{'id':>4} {'kind':6} {'pts':>4} {'rate':>5}  {'length [range]':18} {'width [range]':18} "
-          f"{'height [range]':18} {'area':>5} faces")
+          f"{'height [range]':18} {'area':>5} faces solve fail")
     for r in rows:
         res, rg = r["res"], r["ranges"]
         print(f"{r['id']:>4} {'eraser' if r['eraser'] else 'pen':6} {r['points']:>4} "
               f"{res['CorrectCount'] / res['TotalCount']:5.2f}  {cell(res['Distance'], rg['distance_range']):18} "
               f"{cell(res['RectWidth'], rg['width_range']):18} {cell(res['RectHeight'], rg['height_range']):18} "
-              f"{r['share']:5.0%} {r['faces']}")
+              f"{r['share']:5.0%} {r['faces']:>5} {r['solve']:>5} {r['fail']:>4}")
     print(f"{len(rows)} stages, {sum(1 for r in rows if r['eraser'])} eraser stages, "
           f"{sum(1 for r in rows if r['faces'])} with blinking faces")
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 
 #include "platform/log.h"
@@ -19,7 +20,49 @@ StageRange ReadRange(const json& j, const char* name) {
   return {r.at("Min").get<float>(), r.at("Max").get<float>()};
 }
 
-StageDefinition ReadStage(const json& j) {
+// Check strokes may reach a little beyond the picture, never absurdly far (nor past what a float holds).
+constexpr double kFarthestStrokeCoordinate = 100000;
+
+Vector2 ReadPoint(const json& p) {
+  if (!p.is_array() || p.size() != 2) throw std::invalid_argument("a point is not an [x, y] pair");
+  const double x = p.at(0).get<double>(), y = p.at(1).get<double>();
+  if (!(std::fabs(x) <= kFarthestStrokeCoordinate && std::fabs(y) <= kFarthestStrokeCoordinate)) {
+    throw std::invalid_argument("a point lies far outside the picture");
+  }
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+StageStroke ReadStroke(const json& j) {
+  StageStroke stroke;
+  stroke.name = j.at("name").get<std::string>();
+  if (stroke.name.empty()) throw std::invalid_argument("the name is empty");
+  const json& points = j.at("points");
+  if (!points.is_array() || points.empty()) throw std::invalid_argument("\"points\" is not a list of points");
+  for (const json& p : points) stroke.points.push_back(ReadPoint(p));
+  return stroke;
+}
+
+// A malformed entry is reported and skipped; the rest of the list and the stage itself stay.
+std::vector<StageStroke> ReadStrokes(const json& j, const char* key, int stageId, std::vector<std::string>& errors) {
+  std::vector<StageStroke> strokes;
+  if (!j.contains(key)) return strokes;
+  const json& list = j.at(key);
+  const std::string where = "stage " + std::to_string(stageId) + ": " + key;
+  if (!list.is_array()) {
+    errors.push_back(where + " is not a list; it is ignored");
+    return strokes;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    try {
+      strokes.push_back(ReadStroke(list[i]));
+    } catch (const std::exception& e) {
+      errors.push_back(where + " entry " + std::to_string(i) + " is malformed and left out: " + e.what());
+    }
+  }
+  return strokes;
+}
+
+StageDefinition ReadStage(const json& j, std::vector<std::string>& errors) {
   StageDefinition s;
   s.id = j.at("Id").get<int>();
   s.captionBefore = j.value("caption_before", "");
@@ -47,6 +90,8 @@ StageDefinition ReadStage(const json& j) {
     for (size_t i = 0; i < 4; ++i) s.inkColor[i] = c.at(i).get<float>();
   }
   s.isEraserStage = j.value("is_eraser_stage", false);
+  s.strokesThatSolve = ReadStrokes(j, "strokes_that_solve", s.id, errors);
+  s.strokesThatFail = ReadStrokes(j, "strokes_that_fail", s.id, errors);
   return s;
 }
 
@@ -78,7 +123,9 @@ StageCatalog StageCatalog::Parse(const std::string& jsonText) {
   int index = 0;
   for (const json& entry : root["stages"]) {
     try {
-      StageDefinition s = ReadStage(entry);
+      std::vector<std::string> strokeErrors;
+      StageDefinition s = ReadStage(entry, strokeErrors);
+      catalog.errors.insert(catalog.errors.end(), strokeErrors.begin(), strokeErrors.end());
       if (!ids.insert(s.id).second) {
         catalog.errors.push_back("stage " + std::to_string(s.id) + " appears twice");
         continue;

@@ -35,6 +35,13 @@ struct StageRange {
   float Max = 0;
 };
 
+// A stroke a person might draw on the stage, kept with the stage so that the stage check can play it:
+// a one-point list is a tap.
+struct StageStroke {
+  std::string name;
+  std::vector<Vector2> points;  // picture units
+};
+
 struct StageDefinition {
   int id = 0;
   std::string captionBefore, captionAfter, captionBeforeJa, captionAfterJa;
@@ -45,11 +52,14 @@ struct StageDefinition {
   StageRange distanceRange, widthRange, heightRange;
   float inkColor[4] = {0, 0, 0, 1};
   bool isEraserStage = false;
+  // Natural drawings of the missing thing that must solve the stage, and strokes that must not.
+  std::vector<StageStroke> strokesThatSolve, strokesThatFail;
 };
 
 struct StageCatalog {
   std::vector<StageDefinition> stages;
-  // Problems found while reading (a stage with a problem is left out).
+  // Problems found while reading (a stage with a problem is left out; a malformed check stroke is left
+  // out alone, since the stage still plays without it).
   std::vector<std::string> errors;
 
   static StageCatalog Load(const std::filesystem::path& jsonFile);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every authored stage passes the stage check; a broken copy of the content fails it, naming the stages.
+# Every authored stage passes the stage check; a broken copy of the content fails it, naming the stages
+# and the listed strokes that no longer do what their list says.
 set -euo pipefail
 game="$1"
 source_dir="$2"
@@ -24,6 +25,10 @@ for s in data["stages"]:
         s["height_range"] = {"Min": 0, "Max": 2000}
         s["distance_range"] = {"Min": 0, "Max": 100000}
         s["answer_area"] = {"x": 0, "y": 0, "w": 1000, "h": 1000}   # now a scribble solves it
+    if s["Id"] == 2:
+        s["strokes_that_fail"] = [{"name": "the answer listed as wrong", "points": s["answer_line"]}]
+        s["strokes_that_solve"] = [{"name": "a tap listed as right", "points": [s["answer_line"][0]]},
+                                   {"name": "a stroke with no points", "points": []}]
 json.dump(data, open(path, "w"))
 PY
 set +e
@@ -34,4 +39,7 @@ set -e
 expect_contains "$work/bad.txt" "stage 3: the answer stroke does not solve it"
 expect_contains "$work/bad.txt" "stage 4: missing picture Stages/004_After"
 expect_contains "$work/bad.txt" "stage 6: a scribble across the whole picture solves it"
+expect_contains "$work/bad.txt" 'stage 2: the stroke "the answer listed as wrong" solves it'
+expect_contains "$work/bad.txt" 'stage 2: the stroke "a tap listed as right" does not solve it'
+expect_contains "$work/bad.txt" "stage 2: strokes_that_solve entry 1 is malformed"
 echo "check-stages: ok"

@@ -59,6 +59,63 @@ TEST(StageCatalogTest, ReadsFieldsAndRejectsBadOrDuplicateStages) {
   EXPECT_EQ(catalog.Find(8), nullptr);
 }
 
+// One valid stage around the given extra-stroke fields.
+std::string StageWithStrokes(const std::string& strokeFields) {
+  return R"({"stages":[{"Id":3,"answer_area":{"x":0,"y":0,"w":10,"h":10},"distance_range":{"Min":1,"Max":2},
+    "width_range":{"Min":3,"Max":4},"height_range":{"Min":5,"Max":6})" + strokeFields + "}]}";
+}
+
+TEST(StageCatalogTest, ReadsTheStrokesThatMustSolveAndThoseThatMustNot) {
+  const auto catalog = StageCatalog::Parse(StageWithStrokes(R"(,
+    "strokes_that_solve":[{"name":"outline","points":[[1,2],[3.5,4],[5,6]]},{"name":"from the other end","points":[[5,6],[1,2]]}],
+    "strokes_that_fail":[{"name":"tap on the face","points":[[700,300]]}])"));
+  ASSERT_TRUE(catalog.errors.empty()) << catalog.errors.front();
+  ASSERT_EQ(catalog.stages.size(), 1u);
+  const StageDefinition& s = catalog.stages[0];
+  ASSERT_EQ(s.strokesThatSolve.size(), 2u);
+  EXPECT_EQ(s.strokesThatSolve[0].name, "outline");
+  ASSERT_EQ(s.strokesThatSolve[0].points.size(), 3u);
+  EXPECT_FLOAT_EQ(s.strokesThatSolve[0].points[1].x, 3.5f);
+  EXPECT_FLOAT_EQ(s.strokesThatSolve[0].points[2].y, 6);
+  EXPECT_EQ(s.strokesThatSolve[1].name, "from the other end");
+  EXPECT_FLOAT_EQ(s.strokesThatSolve[1].points[0].x, 5);
+  ASSERT_EQ(s.strokesThatFail.size(), 1u);
+  EXPECT_EQ(s.strokesThatFail[0].name, "tap on the face");
+  ASSERT_EQ(s.strokesThatFail[0].points.size(), 1u) << "a one-point list is a tap";
+  EXPECT_FLOAT_EQ(s.strokesThatFail[0].points[0].y, 300);
+}
+
+TEST(StageCatalogTest, AMalformedStrokeIsReportedAndLeftOutWhileTheStageStays) {
+  struct Case {
+    const char* what;
+    const char* fields;
+  };
+  const Case cases[] = {
+      {"no name", R"(,"strokes_that_fail":[{"points":[[1,2]]},{"name":"kept","points":[[1,2]]}])"},
+      {"empty name", R"(,"strokes_that_fail":[{"name":"","points":[[1,2]]},{"name":"kept","points":[[1,2]]}])"},
+      {"no points", R"(,"strokes_that_fail":[{"name":"x","points":[]},{"name":"kept","points":[[1,2]]}])"},
+      {"points not a list", R"(,"strokes_that_fail":[{"name":"x","points":7},{"name":"kept","points":[[1,2]]}])"},
+      {"a point of three numbers", R"(,"strokes_that_fail":[{"name":"x","points":[[1,2,3]]},{"name":"kept","points":[[1,2]]}])"},
+      {"a point of text", R"(,"strokes_that_fail":[{"name":"x","points":[["a",2]]},{"name":"kept","points":[[1,2]]}])"},
+      {"a point beyond float", R"(,"strokes_that_fail":[{"name":"x","points":[[1e300,2]]},{"name":"kept","points":[[1,2]]}])"},
+      {"an entry that is not an object", R"(,"strokes_that_fail":[5,{"name":"kept","points":[[1,2]]}])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto catalog = StageCatalog::Parse(StageWithStrokes(c.fields));
+    ASSERT_EQ(catalog.stages.size(), 1u) << "the stage still plays";
+    ASSERT_EQ(catalog.errors.size(), 1u);
+    EXPECT_NE(catalog.errors[0].find("stage 3: strokes_that_fail entry 0"), std::string::npos) << catalog.errors[0];
+    ASSERT_EQ(catalog.stages[0].strokesThatFail.size(), 1u);
+    EXPECT_EQ(catalog.stages[0].strokesThatFail[0].name, "kept");
+  }
+  const auto notAList = StageCatalog::Parse(StageWithStrokes(R"(,"strokes_that_solve":{"name":"x"})"));
+  ASSERT_EQ(notAList.stages.size(), 1u);
+  ASSERT_EQ(notAList.errors.size(), 1u);
+  EXPECT_NE(notAList.errors[0].find("stage 3: strokes_that_solve is not a list"), std::string::npos) << notAList.errors[0];
+  EXPECT_TRUE(notAList.stages[0].strokesThatSolve.empty());
+}
+
 TEST(StageCatalogTest, NotJsonIsAnErrorNotACrash) {
   EXPECT_FALSE(StageCatalog::Parse("{").errors.empty());
   EXPECT_FALSE(StageCatalog::Parse("[]").errors.empty());
