@@ -2,6 +2,7 @@
 # Five levels played headless on a fresh data directory with the answer stroke and Next: each Next
 # pays 10 coins, level 3 wins a pen skin (its panel is closed before Next), level 5 is held until
 # the interstitial interval has passed, so its Next brings an interstitial whose closing sets Day6 up.
+# The rating card that level 4's Next brings is closed with Not now, so no page is opened.
 set -euo pipefail
 game="$1"
 source "$(dirname "$0")/lib.bash"
@@ -18,6 +19,7 @@ cat > play.jsonl <<'JSON'
 {"at":13.7,"tap":"BtnSkinGet"}
 {"at":14.0,"tap":"BtnNext"}
 {"at":16.2,"stroke":"answer"}
+{"at":17.8,"tap":"BtnRatingNotNow"}
 {"at":18.0,"tap":"BtnNext"}
 {"at":20.2,"stroke":"answer"}
 {"at":21.5,"dump":"solved5.json"}

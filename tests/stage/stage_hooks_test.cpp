@@ -24,6 +24,7 @@
 #include "present/present_progress.h"
 #include "rewards/diamond_animator.h"
 #include "rewards/total_coin_observer.h"
+#include "shell/rating_panel.h"
 #include "skins/skin_image_setter.h"
 #include "stage/image_set.h"
 #include "state/cleared_stage_level.h"
@@ -81,6 +82,8 @@ class StageHooksTest : public GameFixture {
     Services::SetEventAnalytics(events);
     Services::SetProgressionAnalytics(progression);
     Haptics::SetHandler([this] { ++impacts; });
+    // Asked for a rating already, so the rating card does not cover Next after a first clear of level 4.
+    Prefs::Store().SetInt(RatingPanel::ALREADY_RATED_KEY, RatingPanel::ALREADY_RATED);
   }
   void TearDown() override { Haptics::SetHandler({}); }
 
