@@ -31,10 +31,15 @@
 #include "rewards/diamond_animator.h"
 #include "rewards/total_coin_observer.h"
 #include "scenes/coin_hud.h"
+#include "scenes/consent_hold_back.h"
 #include "scenes/loading_scene.h"
 #include "scenes/scene_kit.h"
+#include "scenes/stage_caption.h"
 #include "scenes/stage_picture_resolver.h"
+#include "shell/consent_scene.h"
+#include "shell/cross_promo_scene.h"
 #include "shell/notification_manager.h"
+#include "shell/offline_warning_scene.h"
 #include "shell/rating_panel.h"
 #include "shell/rating_scene.h"
 #include "shell/settings_scene.h"
@@ -42,7 +47,7 @@
 #include "skins/pen_skin_scene.h"
 #include "skins/skin_get_panel.h"
 #include "skins/skin_image_setter.h"
-#include "stage/eraser_paper.h"
+#include "stage/eraser_reveal.h"
 #include "stage/finger_nav.h"
 #include "stage/hint_btn.h"
 #include "stage/image_set.h"
@@ -111,9 +116,10 @@ ImageSetModel BuildStageModel(SceneKit& kit, const StageScreen& screen, const St
   area->SetActive(false);
 
   auto caption = [&](const std::string& objectName, const std::string& text) {
-    SceneObject* telop = kit.Node(screen.canvasRoot, objectName, {0, 0}, {980, 130}, {540, 1640});
-    // One line that shrinks to fit, so long captions never crowd the day label or the hint button.
-    kit.Label(telop, text, {.size = 64, .wrap = TextWrap::SingleLine, .minSize = 36});
+    SceneObject* telop = kit.Node(screen.canvasRoot, objectName, {0, 0}, kStageCaptionBox, kStageCaptionPosition);
+    // One line at one size for every stage, so long captions never crowd the day label or the hint button.
+    kit.Label(telop, text,
+              {.size = kStageCaptionFontSize, .wrap = TextWrap::SingleLine, .minSize = kStageCaptionMinFontSize});
     telop->SetActive(false);
     return telop;
   };
@@ -145,7 +151,8 @@ HintBtn* BuildHintButton(SceneKit& kit, SceneObject* hud, Ref<SceneObject>& head
   Button* button =
       kit.PillButton(hud, "BtnHint", {1, 1}, {180, 180}, {-140, -140}, palette::kHint, {.iconAsset = "ui/game/bulb.svg"});
   SceneObject* object = &button->Owner();
-  SceneObject* badge = kit.Node(object, "HintHead", {1, 1}, {120, 56}, {-10, -6});
+  // The badge hangs over the button's top-right corner but stays clear of the screen edge, also mid-shake.
+  SceneObject* badge = kit.Node(object, "HintHead", {1, 1}, {120, 56}, {-56, -4});
   kit.Panel(badge, palette::kBadge, {.cornerRadius = 28});
   kit.Label(kit.Stretched(badge, "Label"), "FREE", {.size = 30, .color = palette::kPaper});
   badge->SetActive(false);
@@ -172,14 +179,16 @@ HintBtn* BuildHintButton(SceneKit& kit, SceneObject* hud, Ref<SceneObject>& head
 
 void BuildGameScene(Engine& engine, const GameContent& content) {
   SceneKit kit{engine, content.assetDir};
+  // The consent gate comes first, so it holds the game back before any of it starts.
+  GDPRManager* consent = BuildConsentScene(kit, Services::GetSettings(), content.japanese);
   AddManagers(engine);
 
   StageScreen screen;
   screen.canvasRoot = kit.Root("StageCanvas", CanvasKind::Camera, SortOrder{0});
   screen.canvas = screen.canvasRoot->GetComponent<Canvas>();
-  // Every dot lies wholly inside the 9:16 area, so a letterboxed screen shows no cut edge.
-  for (const auto& [x, y, r] : {std::tuple{120.f, 1800.f, 90.f}, {980.f, 1560.f, 60.f}, {90.f, 330.f, 70.f},
-                                {960.f, 200.f, 110.f}}) {
+  // Every dot lies wholly inside the 9:16 area, so a letterboxed screen shows no cut edge, and in the
+  // free space below the buttons, never under the caption, the card or a button.
+  for (const auto& [x, y, r] : {std::tuple{965.f, 165.f, 95.f}, {800.f, 62.f, 42.f}}) {
     kit.Panel(kit.Node(screen.canvasRoot, "Dot", {0, 0}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots,
               {.cornerRadius = r});
   }
@@ -190,6 +199,11 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   screen.picture = kit.Node(screen.canvasRoot, "Picture", {0, 0}, {kPictureSize, kPictureSize},
                             {kPictureCenterX, kPictureCenterY});
   SceneObject* stageParent = kit.Stretched(screen.picture, "StageParent");
+  // On eraser stages the after picture shows through where the eraser rubbed: over the before
+  // picture, under the guide, the hint line and the stroke.
+  SceneObject* eraserMasked = kit.Stretched(screen.picture, "EraserMasked");
+  auto* reveal = eraserMasked->AddComponent<EraserReveal>();
+  eraserMasked->SetActive(false);
   screen.areas = kit.Stretched(screen.picture, "CorrectAreas");
   screen.guides = kit.Stretched(screen.picture, "Guides");
 
@@ -204,12 +218,6 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   kit.Label(erase, content.japanese ? "消しゴムでこすって消そう！" : "Rub it out with the eraser!",
             {.size = 46, .weight = FontWeight::Regular});
   erase->SetActive(false);
-
-  // The eraser's painted texture shows as rubbed-out paper over the picture.
-  SceneObject* eraserMasked = kit.Stretched(screen.canvasRoot, "EraserMasked");
-  auto* paper = eraserMasked->AddComponent<EraserPaper>();
-  paper->SetPaperColor(palette::kPaper);
-  eraserMasked->SetActive(false);
 
   SceneObject* strokeObject = kit.Stretched(screen.canvasRoot, "Stroke");
   LineRenderer* stroke = kit.Line(strokeObject, 18, palette::kInk);
@@ -234,7 +242,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   drawer->_eraser = eraserCursor;
   drawer->_canvas = screen.canvas;
   drawer->_eraserMasked = eraserMasked;
-  paper->_lineDrawer = drawer;
+  reveal->_lineDrawer = drawer;
 
   std::vector<Ref<ParticleSystem>> crackers;
   crackers.push_back(kit.Confetti(kit.Node(screen.canvasRoot, "CrackerLeft", {0, 0}, {10, 10}, {150, 1520}), content.seed + 1));
@@ -258,6 +266,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   kit.Panel(gain, palette::kBadge, {.cornerRadius = 32});
   Text* addCoinText = kit.Label(kit.Stretched(gain, "AddCoinText"), "", {.size = 34, .color = palette::kPaper});
   next->Owner().SetActive(false);
+  Button* crossPromo = BuildCrossPromoButton(kit, hud, Services::GetSettings());
 
   auto* imageSet = engine.CreateObject("ImageSet")->AddComponent<ImageSet>();
   imageSet->_lineRenderer = stroke;
@@ -265,6 +274,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   imageSet->_lineDrawer = drawer;
   imageSet->_stageParent = stageParent;
   imageSet->telopErase = erase;
+  reveal->_imageSet = imageSet;
 
   auto* flow = engine.CreateObject("StageManager")->AddComponent<StageManager>();
   flow->_targetImageSet = imageSet;
@@ -282,18 +292,15 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   flow->_skinGetPanel = penSkins.getPanel;
   flow->_roomManager = room;
   flow->_ratingPanel = BuildRatingScene(kit, Services::GetSettings(), content.japanese);
-  // A level picked from the stage list is played at once.
-  const Ref<StageManager> player(flow);
-  stageList->OnClickOne()
-      .Subscribe([player](int index) {
-        if (StageManager* live = player.Get()) live->Init(index + 1);
-      })
-      .AddTo(&flow->Owner());
+  flow->_stageList = stageList;
+  flow->_myAppVideoClip = crossPromo;
 
   // In front of the stage screen and its HUD: a turn curls the whole solved screen over while the
   // next stage is set up beneath. Its own canvas, so the page covers the HUD it captured.
   SceneObject* bookCanvas = kit.Root("BookCanvas", CanvasKind::Overlay, SortOrder{kBookSortOrder});
   flow->_pager = BuildBook(engine, bookCanvas, BookOptions{}).flip;
+  BuildOfflineWarning(kit, content.japanese);
+  ListHeldBackUntilConsent(*consent, engine);
 }
 
 }  // namespace
@@ -301,7 +308,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
 Vector3 PicturePointToWorld(Vector2 p) { return {kPictureLeft + p.x, kPictureTop - p.y, 0}; }
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
-  RegisterLoadingScene(engine, content->assetDir);
+  RegisterLoadingScene(engine, content->assetDir, content->japanese);
   engine.RegisterScene(kGameSceneName, [content](Engine& e) { BuildGameScene(e, *content); });
   Resources::ClearResolvers();
   Resources::AddResolver(StagePictureResolver(content));

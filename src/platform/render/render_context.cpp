@@ -111,11 +111,15 @@ Rect RenderContext::ClipBounds() const {
 
 void RenderContext::PushClip(const Rect& rect) {
   Layer layer{Layer::Kind::Clip, {}, 1.0f, false};
+  if (_record) {
+    _record->Begin(DrawOp::Clip, DeviceMatrix());
+    _record->Put(rect);
+  }
   const Rect parent = _layers.empty() ? _deviceBounds : _layers.back().bounds;
   if (!rect.IsEmpty() && Finite(rect) && DeviceMatrix().IsInvertible() && !parent.IsEmpty()) {
     layer.bounds = parent.Intersect(DeviceBounds(rect));
   }
-  if (!layer.bounds.IsEmpty()) {
+  if (!layer.bounds.IsEmpty() && !_record) {
     cairo_save(_cr);
     ApplyMatrix(DeviceMatrix());
     cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
@@ -130,9 +134,13 @@ void RenderContext::PopClip() { PopLayer(Layer::Kind::Clip); }
 void RenderContext::PushOpacity(float alpha) {
   const float a = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
   Layer layer{Layer::Kind::Opacity, _layers.empty() ? _deviceBounds : _layers.back().bounds, a, false};
+  if (_record) {
+    _record->Begin(DrawOp::Opacity, DeviceMatrix());
+    _record->Put(a);
+  }
   if (a <= 0.0f) {
     layer.bounds = {};  // nothing inside can show: every draw is culled, no group is made
-  } else if (a < 1.0f && !layer.bounds.IsEmpty()) {
+  } else if (a < 1.0f && !layer.bounds.IsEmpty() && !_record) {
     cairo_push_group(_cr);
     layer.saved = true;
   }
@@ -150,6 +158,7 @@ void RenderContext::PopLayer(Layer::Kind kind) {
   const Layer top = _layers.back();
   if (top.kind != kind) Log::Error("RenderContext: clip and opacity pushes popped out of order");
   _layers.pop_back();
+  if (_record) _record->Put(top.kind == Layer::Kind::Clip ? DrawOp::PopClip : DrawOp::PopOpacity);
   if (!top.saved) return;
   if (top.kind == Layer::Kind::Clip) {
     cairo_restore(_cr);
@@ -169,6 +178,12 @@ void RenderContext::FillCurrent(const Color& color) {
 }
 
 void RenderContext::FillRect(const Rect& rect, const Color& color) {
+  if (_record) {
+    _record->Begin(DrawOp::FillRect, DeviceMatrix());
+    _record->Put(rect);
+    _record->Put(color);
+    return;
+  }
   if (color.a <= 0.0f || Cull(rect)) return;
   ApplyMatrix(DeviceMatrix());
   cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
@@ -176,6 +191,12 @@ void RenderContext::FillRect(const Rect& rect, const Color& color) {
 }
 
 void RenderContext::FillHorizontalGradient(const Rect& rect, std::span<const GradientStop> stops) {
+  if (_record) {
+    _record->Begin(DrawOp::Gradient, DeviceMatrix());
+    _record->Put(rect);
+    _record->PutAll(stops);
+    return;
+  }
   if (stops.empty() || Cull(rect)) return;
   ApplyMatrix(DeviceMatrix());
   const PatternRef gradient = PatternRef::Adopt(cairo_pattern_create_linear(rect.x, 0, rect.XMax(), 0));
@@ -189,6 +210,13 @@ void RenderContext::FillHorizontalGradient(const Rect& rect, std::span<const Gra
 }
 
 void RenderContext::StrokeRect(const Rect& rect, float width, const Color& color) {
+  if (_record) {
+    _record->Begin(DrawOp::StrokeRect, DeviceMatrix());
+    _record->Put(rect);
+    _record->Put(width);
+    _record->Put(color);
+    return;
+  }
   if (color.a <= 0.0f || !(width > 0.0f) || Cull(rect.Inset(-width / 2))) return;
   ApplyMatrix(DeviceMatrix());
   cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
@@ -214,6 +242,13 @@ void RenderContext::RoundedRectPath(const Rect& r, float radius) {
 }
 
 void RenderContext::FillRoundedRect(const Rect& rect, float radius, const Color& color) {
+  if (_record) {
+    _record->Begin(DrawOp::FillRoundedRect, DeviceMatrix());
+    _record->Put(rect);
+    _record->Put(radius);
+    _record->Put(color);
+    return;
+  }
   if (color.a <= 0.0f || Cull(rect)) return;
   ApplyMatrix(DeviceMatrix());
   RoundedRectPath(rect, radius);
@@ -221,6 +256,14 @@ void RenderContext::FillRoundedRect(const Rect& rect, float radius, const Color&
 }
 
 void RenderContext::StrokeRoundedRect(const Rect& rect, float radius, float width, const Color& color) {
+  if (_record) {
+    _record->Begin(DrawOp::StrokeRoundedRect, DeviceMatrix());
+    _record->Put(rect);
+    _record->Put(radius);
+    _record->Put(width);
+    _record->Put(color);
+    return;
+  }
   if (color.a <= 0.0f || !(width > 0.0f) || Cull(rect.Inset(-width / 2))) return;
   ApplyMatrix(DeviceMatrix());
   RoundedRectPath(rect, radius);
@@ -230,6 +273,12 @@ void RenderContext::StrokeRoundedRect(const Rect& rect, float radius, float widt
 }
 
 void RenderContext::FillEllipse(const Rect& rect, const Color& color) {
+  if (_record) {
+    _record->Begin(DrawOp::FillEllipse, DeviceMatrix());
+    _record->Put(rect);
+    _record->Put(color);
+    return;
+  }
   if (color.a <= 0.0f || Cull(rect)) return;
   ApplyMatrix(DeviceMatrix() * Matrix2D::Translation(rect.Center()) * Matrix2D::Scaling(rect.w / 2, rect.h / 2));
   cairo_new_sub_path(_cr);
@@ -238,6 +287,13 @@ void RenderContext::FillEllipse(const Rect& rect, const Color& color) {
 }
 
 void RenderContext::StrokeEllipse(const Rect& rect, float width, const Color& color) {
+  if (_record) {
+    _record->Begin(DrawOp::StrokeEllipse, DeviceMatrix());
+    _record->Put(rect);
+    _record->Put(width);
+    _record->Put(color);
+    return;
+  }
   if (color.a <= 0.0f || !(width > 0.0f) || Cull(rect.Inset(-width / 2))) return;
   ApplyMatrix(DeviceMatrix() * Matrix2D::Translation(rect.Center()) * Matrix2D::Scaling(rect.w / 2, rect.h / 2));
   cairo_new_sub_path(_cr);
@@ -256,6 +312,15 @@ void RenderContext::FillCircle(Vector2 center, float radius, const Color& color)
 
 void RenderContext::DrawPolyline(std::span<const Vector2> points, float width, const Color& startColor,
                                  const Color& endColor, bool roundCaps) {
+  if (_record) {
+    _record->Begin(DrawOp::Polyline, DeviceMatrix());
+    _record->PutAll(points);
+    _record->Put(width);
+    _record->Put(startColor);
+    _record->Put(endColor);
+    _record->Put(roundCaps);
+    return;
+  }
   if (points.size() < 2 || !(width > 0.0f) || (startColor.a <= 0.0f && endColor.a <= 0.0f)) return;
   Vector2 lo = points[0], hi = points[0];
   for (const Vector2& p : points) {
@@ -377,6 +442,14 @@ void RenderContext::PaintPattern(const PatternRef& pattern, const Rect& rect, fl
 }
 
 void RenderContext::DrawSprite(const Sprite& sprite, const Rect& rect, const Color& tint, const Rect& uvRect) {
+  if (_record) {
+    _record->Begin(DrawOp::Sprite, DeviceMatrix());
+    _record->PutSprite(sprite);
+    _record->Put(rect);
+    _record->Put(tint);
+    _record->Put(uvRect);
+    return;
+  }
   if (sprite.IsEmpty()) {
     FillRect(rect, tint);
     return;
@@ -416,6 +489,14 @@ bool RenderContext::BlitIfPixelAligned(const Source& src, const Rect& rect, cons
 }
 
 void RenderContext::DrawTexture(const Texture& texture, const Rect& rect, const Color& tint, const Rect& uvRect) {
+  if (_record) {
+    _record->Begin(DrawOp::Texture, DeviceMatrix());
+    _record->PutTexture(texture);
+    _record->Put(rect);
+    _record->Put(tint);
+    _record->Put(uvRect);
+    return;
+  }
   if (tint.a <= 0.0f || uvRect.w == 0.0f || uvRect.h == 0.0f || Cull(rect)) return;
   Source src;
   if (!ResolveTexture(texture, tint, src)) return;
@@ -434,6 +515,10 @@ void RenderContext::MaskInRect(const PatternRef& mask, const Rect& rect) {
 }
 
 void RenderContext::DrawFramebuffer(const Framebuffer& source, const Rect& rect, float alpha, const Rect& uvRect) {
+  if (_record) {
+    _record->Close();
+    return;
+  }
   if (!(alpha > 0.0f) || &source == &_target || uvRect.w == 0.0f || uvRect.h == 0.0f || Cull(rect)) return;
   const Source src{source.Surface(), {}, source.Width(), source.Height()};
   ApplyMatrix(DeviceMatrix());
@@ -441,6 +526,13 @@ void RenderContext::DrawFramebuffer(const Framebuffer& source, const Rect& rect,
 }
 
 void RenderContext::DrawMasked(const Texture& mask, const Rect& rect, const Color& color) {
+  if (_record) {
+    _record->Begin(DrawOp::Masked, DeviceMatrix());
+    _record->PutTexture(mask);
+    _record->Put(rect);
+    _record->Put(color);
+    return;
+  }
   if (color.a <= 0.0f || mask.Width() <= 0 || mask.Height() <= 0 || Cull(rect)) return;
   ApplyMatrix(DeviceMatrix());
   const Source m{mask.Surface(), {}, mask.Width(), mask.Height()};
@@ -449,6 +541,14 @@ void RenderContext::DrawMasked(const Texture& mask, const Rect& rect, const Colo
 }
 
 void RenderContext::DrawMasked(const Texture& mask, const Sprite& sprite, const Rect& rect, const Color& tint) {
+  if (_record) {
+    _record->Begin(DrawOp::MaskedSprite, DeviceMatrix());
+    _record->PutTexture(mask);
+    _record->PutSprite(sprite);
+    _record->Put(rect);
+    _record->Put(tint);
+    return;
+  }
   if (sprite.IsEmpty()) {
     DrawMasked(mask, rect, tint);
     return;
@@ -468,8 +568,57 @@ void RenderContext::DrawMasked(const Texture& mask, const Sprite& sprite, const 
   }
 }
 
+void RenderContext::DrawSpriteThroughMask(const Sprite& sprite, const Rect& rect, const AlphaMask& mask, int maskX,
+                                          int maskY, std::span<const DeviceBox> boxes, float alpha) {
+  if (_record) {
+    _record->Close();
+    return;
+  }
+  if (boxes.empty() || sprite.IsEmpty() || !(alpha > 0.0f) || !mask.Surface() || Cull(rect)) return;
+  Source src;
+  if (!Resolve(sprite, rect, sprite.rect, Color::White(), src)) return;
+  cairo_save(_cr);
+  const Rect device = DeviceBounds(rect);
+  const Matrix2D m = DeviceMatrix();
+  const bool aligned = m.b == 0.0f && m.c == 0.0f && m.a > 0.0f && m.d < 0.0f && sprite.rect == Rect{0, 0, 1, 1} &&
+                       std::fabs(device.w - float(src.width)) <= 0.75f && std::fabs(device.h - float(src.height)) <= 0.75f;
+  PatternRef pattern;
+  if (aligned) {
+    // A raster at its device size copies pixel for pixel: compositing's fast path, no resampling.
+    cairo_identity_matrix(_cr);
+    cairo_set_source_surface(_cr, src.surface, std::round(device.x), std::round(device.y));
+    cairo_pattern_set_filter(cairo_get_source(_cr), CAIRO_FILTER_NEAREST);
+  } else {
+    ApplyMatrix(m);
+    pattern = MakePattern(src, rect, sprite.rect);
+    cairo_set_source(_cr, pattern.Get());  // the pattern keeps this user space from here on
+    cairo_identity_matrix(_cr);
+  }
+  cairo_new_path(_cr);
+  for (const DeviceBox& b : boxes) {
+    if (!b.IsEmpty()) cairo_rectangle(_cr, b.x, b.y, b.w, b.h);
+  }
+  cairo_clip(_cr);
+  if (alpha < 1.0f) cairo_push_group(_cr);
+  cairo_mask_surface(_cr, mask.Surface(), maskX, maskY);
+  if (alpha < 1.0f) {
+    cairo_pop_group_to_source(_cr);
+    cairo_paint_with_alpha(_cr, alpha);
+  }
+  cairo_restore(_cr);
+}
+
 void RenderContext::DrawSpriteWithOutline(const Sprite& sprite, const Rect& rect, const Outline& outline,
                                           const Color& tint, const Rect& uvRect) {
+  if (_record) {
+    _record->Begin(DrawOp::SpriteOutline, DeviceMatrix());
+    _record->PutSprite(sprite);
+    _record->Put(rect);
+    _record->Put(outline);
+    _record->Put(tint);
+    _record->Put(uvRect);
+    return;
+  }
   const float alpha = outline.color.a * tint.a;
   if (alpha > 0.0f && !sprite.IsEmpty() && uvRect.w != 0.0f && uvRect.h != 0.0f) {
     const Rect uv = Compose(sprite.rect, uvRect);
@@ -523,6 +672,15 @@ void RenderContext::DrawText(const TextStyle& style, std::string_view text, cons
 
 void RenderContext::DrawTextWithOutline(const TextStyle& style, std::string_view text, const Rect& rect,
                                         TextAnchor anchor, const Outline& outline) {
+  if (_record) {
+    _record->Begin(DrawOp::Text, DeviceMatrix());
+    _record->PutStyle(style);
+    _record->PutText(text);
+    _record->Put(rect);
+    _record->Put(anchor);
+    _record->Put(outline);
+    return;
+  }
   if (text.empty() || style.color.a <= 0.0f || !Finite(rect) || rect.w < 0.0f || rect.h < 0.0f) return;
   const HorizontalAlign halign = HorizontalOf(anchor);
   const VerticalAlign valign = VerticalOf(anchor);

@@ -64,6 +64,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/alpha_mask.h"
+#include "platform/render/draw_record.h"
 #include "platform/render/framebuffer.h"
 #include "platform/render/geometry.h"
 #include "platform/render/image_cache.h"
@@ -104,6 +106,10 @@ class RenderContext {
   RenderContext& operator=(const RenderContext&) = delete;
 
   Framebuffer& Target() { return _target; }
+  // Dry run: every drawing call describes itself into `record` instead of drawing (clips and
+  // transforms still apply, so IsVisible answers as in a real run). nullptr draws again.
+  void SetRecord(DrawRecord* record) { _record = record; }
+  bool Recording() const { return _record != nullptr; }
   int Width() const { return _target.Width(); }
   int Height() const { return _target.Height(); }
   const Stats& GetStats() const { return _stats; }
@@ -113,6 +119,8 @@ class RenderContext {
   void PopTransform();
   // Local space → screen space (y-up pixels).
   const Matrix2D& CurrentTransform() const { return _transforms.back(); }
+  // Bounding box of a local rectangle in device pixels (top row first, as DeviceBox).
+  Rect DeviceRect(const Rect& rect) const { return DeviceBounds(rect); }
   int TransformDepth() const { return int(_transforms.size()) - 1; }
 
   // ---- clips and layers
@@ -162,6 +170,11 @@ class RenderContext {
   void DrawMasked(const Texture& mask, const Rect& rect, const Color& color);
   void DrawMasked(const Texture& mask, const Sprite& sprite, const Rect& rect,
                   const Color& tint = Color::White());
+  // The sprite over rect, seen only through `mask`, whose top-left pixel lies on device pixel
+  // (maskX, maskY), and only inside `boxes` (device pixels): a cost that follows the boxes, not
+  // the rect. `alpha` fades the whole.
+  void DrawSpriteThroughMask(const Sprite& sprite, const Rect& rect, const AlphaMask& mask, int maskX, int maskY,
+                             std::span<const DeviceBox> boxes, float alpha = 1.0f);
   void DrawSpriteWithOutline(const Sprite& sprite, const Rect& rect, const Outline& outline,
                              const Color& tint = Color::White(), const Rect& uvRect = {0, 0, 1, 1});
 
@@ -209,6 +222,7 @@ class RenderContext {
   ImageCache& _images;
   TextLayoutCache& _text;
   cairo_t* _cr = nullptr;
+  DrawRecord* _record = nullptr;
   Matrix2D _flip;
   std::vector<Matrix2D> _transforms;
   std::vector<Layer> _layers;

@@ -130,6 +130,7 @@ void Texture::Apply() {
     _dirty.Clear();
     return;
   }
+  AppliedChange change{_generation + 1, _pendingFill, _fillColor, _dirty};
   if (_pendingFill) {
     // One solid paint instead of converting every texel.
     cairo_t* cr = cairo_create(_surface.Get());
@@ -143,6 +144,34 @@ void Texture::Apply() {
   if (_dirty.Any()) Upload(_dirty);
   _dirty.Clear();
   ++_generation;
+  if (_history.size() == kHistory) _history.erase(_history.begin());
+  _history.push_back(change);
+}
+
+Texture::Changes Texture::ChangesSince(std::uint64_t since) const {
+  Changes out;
+  if (since >= _generation) return out;
+  // Applies are numbered one by one, so the history holds every change after `since` exactly when
+  // its oldest entry is at most since + 1.
+  if (_history.empty() || _history.front().generation > since + 1) {
+    out.unknown = true;
+    return out;
+  }
+  Region written;
+  for (const AppliedChange& c : _history) {
+    if (c.generation <= since) continue;
+    if (c.fill) {
+      out.fill = true;
+      out.fillColor = ToColor(c.fillColor);
+      written.Clear();  // a fill covers whatever was written before it
+    }
+    written.Add(c.region.x0, c.region.y0, c.region.x1, c.region.y1);
+  }
+  out.x0 = written.x0;
+  out.y0 = written.y0;
+  out.x1 = written.x1;
+  out.y1 = written.y1;
+  return out;
 }
 
 void Texture::Upload(const Region& r) {

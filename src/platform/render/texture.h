@@ -58,6 +58,24 @@ class Texture {
   std::uint64_t Id() const { return _id; }
   std::uint64_t Generation() const { return _generation; }
 
+  // What the Applies after generation `since` changed, for derived images that follow a texture
+  // without re-reading all of it. `fill`: the first of those Applies began with a Fill of every
+  // texel in `fillColor` (later Fills fold into it); the texels written after that lie in
+  // [x0, x1) x [y0, y1). `unknown`: `since` is too old to say, so everything may have changed.
+  struct Changes {
+    bool unknown = false;
+    bool fill = false;
+    Color fillColor;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool AnyWritten() const { return x1 > x0 && y1 > y0; }
+  };
+  Changes ChangesSince(std::uint64_t since) const;
+  // The alpha byte of one texel as last written (0 outside the texture); cheaper than GetPixel.
+  std::uint8_t AlphaAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
+    return _pixels[std::size_t(y) * std::size_t(_width) + std::size_t(x)].a;
+  }
+
  private:
   struct Region {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half-open, y-up texel coordinates
@@ -67,6 +85,16 @@ class Texture {
   };
 
   void Upload(const Region& r);
+
+  // The last few Applies, newest last: enough for a follower that looks once a frame.
+  struct AppliedChange {
+    std::uint64_t generation = 0;
+    bool fill = false;
+    Rgba8 fillColor;
+    Region region;
+  };
+  static constexpr std::size_t kHistory = 16;
+  std::vector<AppliedChange> _history;
 
   int _width = 0;
   int _height = 0;
