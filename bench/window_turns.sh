@@ -62,6 +62,8 @@ PY
 # Without vsync the game paces its frames itself, outside the measured work; with it the present would
 # wait for the display inside the measured time.
 export SDL_RENDER_VSYNC=0
+# Asked for a rating already: the card that follows level 4's Next would take the click meant for Next.
+"$game" --data-dir data prefs set ALREADY_RATED --int 1 >/dev/null
 start_window game.log "$width" "$height" --data-dir data --settings online.json
 settings_applied() { grep -q -- '----RC ApplyValue-----' game.log; }
 wait_until 60 "the remote settings" settings_applied
