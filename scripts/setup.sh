@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   xvfb xauth xdotool
   librsvg2-bin desktop-file-utils appstream
+  clang libclang-rt-14-dev
 )
 
 missing=()

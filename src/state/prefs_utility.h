@@ -11,6 +11,7 @@
 
 #include "platform/log.h"
 #include "platform/services/key_value_store.h"
+#include "state/json_number_fit.h"
 
 namespace dm {
 
@@ -101,6 +102,10 @@ class PrefsUtility {
   static std::optional<T> DeserializeAs(const std::string& str, std::string* error) {
     const std::optional<nlohmann::json> json = DeserializeJson(str, error);
     if (!json) return std::nullopt;
+    if (!NumbersFitInto<T>(*json)) {
+      *error = "stored value holds a number out of range";
+      return std::nullopt;
+    }
     try {
       return json->get<T>();
     } catch (const std::exception& e) {

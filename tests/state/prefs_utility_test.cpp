@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -177,6 +178,13 @@ TEST_F(PrefsUtilityTest, BadStoredTextGivesTheUntouchedDefaultAndAWarning) {
       {"a list of strings, not a map", PrefsUtility::Serialize(std::vector<std::string>{"a", "b"})},
       {"empty text", ""},
       {"nested too deep", EncodeBase64(deepBytes)},
+      // Numbers no int can hold: converting them would be undefined, so the map is not read.
+      {"a key far beyond int", PrefsUtility::Serialize(nlohmann::json::array({nlohmann::json::array({-1.9e230, true})}))},
+      {"a key just past int", PrefsUtility::Serialize(nlohmann::json::array({nlohmann::json::array({2147483648.0, true})}))},
+      {"an integer key past int", PrefsUtility::Serialize(nlohmann::json::array({nlohmann::json::array({4294967296LL, true})}))},
+      {"a key beyond int in a longer entry",
+       PrefsUtility::Serialize(nlohmann::json::array({nlohmann::json::array({1e100, true, 3})}))},
+      {"a key that is not a number", PrefsUtility::Serialize(nlohmann::json::array({nlohmann::json::array({NAN, true})}))},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -190,6 +198,33 @@ TEST_F(PrefsUtilityTest, BadStoredTextGivesTheUntouchedDefaultAndAWarning) {
     ASSERT_EQ(log.Sink().Lines().size(), 1u);
     EXPECT_EQ(log.Sink().Lines()[0].level, LogLevel::Warning);
     EXPECT_TRUE(log.Contains("LoadDict: cannot read \"PenSkinUnlocked\"")) << log.Sink().Lines()[0].message;
+  }
+}
+
+TEST_F(PrefsUtilityTest, ListNumbersMustFitTheElementType) {
+  using nlohmann::json;
+  const std::vector<int> intDefault{7};
+  const std::vector<float> floatDefault{0.5f};
+  struct Case {
+    const char* name;
+    json stored;
+    std::vector<int> ints;      // what LoadList<std::vector<int>> gives
+    std::vector<float> floats;  // what LoadList<std::vector<float>> gives
+  };
+  const Case cases[] = {
+      {"in range", json::array({1, -2, 3}), {1, -2, 3}, {1.f, -2.f, 3.f}},
+      {"fractions truncate toward zero for ints", json::array({2.9, -2.9}), {2, -2}, {2.9f, -2.9f}},
+      {"the int limits themselves", json::array({2147483647, -2147483648LL}), {2147483647, -2147483647 - 1},
+       {2147483647.f, -2147483648.f}},
+      {"past int, inside float", json::array({1, 3e9}), intDefault, {1.f, 3e9f}},
+      {"past float", json::array({1, 1e300}), intDefault, floatDefault},
+      {"unsigned past int", json::array({json(std::uint64_t{1} << 40)}), intDefault, {1099511627776.f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs.Store().SetString("List", PrefsUtility::Serialize(c.stored));
+    EXPECT_EQ(PrefsUtility::LoadList("List", intDefault), c.ints);
+    EXPECT_EQ(PrefsUtility::LoadList("List", floatDefault), c.floats);
   }
 }
 

@@ -66,7 +66,10 @@ std::optional<Shape> CheckColumns(sqlite3* db) {
   if (rc != SQLITE_OK) return Unreadable(db, rc);
   const std::pair<const char*, std::vector<std::string>> wanted[] = {
       {"key", {"text"}}, {"type", {"text"}}, {"value", {"", "blob"}}};
-  for (const auto& [name, types] : wanted) {
+  for (const auto& entry : wanted) {
+    // Named copies, not structured bindings: older clang cannot capture those in the lambda.
+    const char* name = entry.first;
+    const std::vector<std::string>& types = entry.second;
     const auto column = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return c.name == name; });
     if (column == columns.end()) return NotAStore(std::string("table prefs has no column ") + name);
     if (std::find(types.begin(), types.end(), column->type) == types.end()) {
