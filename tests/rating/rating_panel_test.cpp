@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend/percent_encoding.h"
+#include "platform/ui/back_stack.h"
 #include "rating/rating_fixture.h"
 #include "rating/review_fakes.h"
 #include "shell/feedback_mail.h"
@@ -80,6 +81,19 @@ TEST_F(RatingFixture, NotNowHidesTheCardAndStoresNothing) {
   EXPECT_FALSE(Prefs::Store().HasKey(RatingPanel::ALREADY_RATED_KEY));
   EXPECT_TRUE(urls.Urls().empty());
   EXPECT_EQ(closes, 1);
+}
+
+TEST_F(RatingFixture, BackClosesTheCardLikeNotNow) {
+  Build();
+  OpenCard();
+  TapNamed("Star4");
+  EXPECT_TRUE(BackStack::Back());
+  Step();
+  EXPECT_FALSE(CardShown());
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(Prefs::Store().HasKey(RatingPanel::ALREADY_RATED_KEY));
+  EXPECT_TRUE(urls.Urls().empty());
+  EXPECT_FALSE(BackStack::Back()) << "nothing left open";
 }
 
 TEST_F(RatingFixture, SubmitWithoutAStarDoesNothing) {
