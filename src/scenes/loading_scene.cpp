@@ -19,6 +19,14 @@ namespace {
 
 const Color kSoftText = Color::FromHex(0x6B6B80);
 
+// The loading scene's words in the player's language; the title is the game's name in both.
+struct LoadingTexts {
+  const char* subtitle;
+  const char* loading;
+};
+constexpr LoadingTexts kEnglishTexts{"Draw the missing piece", "Loading…"};
+constexpr LoadingTexts kJapaneseTexts{"たりないものを描こう", "読み込み中…"};
+
 // Diagonal two-tone stripes that tile seamlessly.
 std::shared_ptr<Texture> MakeStripeTexture() {
   constexpr int kSize = 64;
@@ -31,7 +39,8 @@ std::shared_ptr<Texture> MakeStripeTexture() {
   return texture;
 }
 
-void BuildLoadingScene(Engine& engine, const std::filesystem::path& assetDir) {
+void BuildLoadingScene(Engine& engine, const std::filesystem::path& assetDir, bool japanese) {
+  const LoadingTexts& texts = japanese ? kJapaneseTexts : kEnglishTexts;
   SceneKit kit{engine, assetDir};
   SceneObject* root = kit.Root("LoadingCanvas", CanvasKind::Overlay, SortOrder{0});
   for (const auto& [x, y, r] : {std::tuple{-420.f, 820.f, 110.f}, {430.f, 620.f, 70.f}, {-380.f, -700.f, 80.f},
@@ -41,7 +50,7 @@ void BuildLoadingScene(Engine& engine, const std::filesystem::path& assetDir) {
   SceneObject* logo = kit.Node(root, "Logo", {0.5f, 0.5f}, {260, 260}, {0, 420});
   kit.Picture(logo, "ui/game/pencil.svg");
   kit.Label(kit.Node(root, "Title", {0.5f, 0.5f}, {1000, 180}, {0, 170}), "Doodlemere", {.size = 132});
-  kit.Label(kit.Node(root, "Subtitle", {0.5f, 0.5f}, {1000, 90}, {0, 50}), "Draw the missing piece",
+  kit.Label(kit.Node(root, "Subtitle", {0.5f, 0.5f}, {1000, 90}, {0, 50}), texts.subtitle,
             {.size = 50, .color = kSoftText, .weight = FontWeight::Regular});
 
   SceneObject* track = kit.Node(root, "BarTrack", {0.5f, 0.5f}, {820, 76}, {0, -260});
@@ -52,7 +61,7 @@ void BuildLoadingScene(Engine& engine, const std::filesystem::path& assetDir) {
   raw->SetTexture(MakeStripeTexture());
   raw->uvRect = {0, 0, 800.0f / 64.0f, 56.0f / 64.0f};
   raw->SetRaycastTarget(false);
-  kit.Label(kit.Node(root, "Loading", {0.5f, 0.5f}, {600, 80}, {0, -370}), "Loading…",
+  kit.Label(kit.Node(root, "Loading", {0.5f, 0.5f}, {600, 80}, {0, -370}), texts.loading,
             {.size = 44, .color = kSoftText, .weight = FontWeight::Regular});
 
   auto* progress = bar->AddComponent<AnimatedProgressbar>();
@@ -65,8 +74,8 @@ void BuildLoadingScene(Engine& engine, const std::filesystem::path& assetDir) {
 
 }  // namespace
 
-void RegisterLoadingScene(Engine& engine, const std::filesystem::path& assetDir) {
-  engine.RegisterScene(kLoadingSceneName, [assetDir](Engine& e) { BuildLoadingScene(e, assetDir); });
+void RegisterLoadingScene(Engine& engine, const std::filesystem::path& assetDir, bool japanese) {
+  engine.RegisterScene(kLoadingSceneName, [assetDir, japanese](Engine& e) { BuildLoadingScene(e, assetDir, japanese); });
 }
 
 }  // namespace dm

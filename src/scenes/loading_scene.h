@@ -7,6 +7,7 @@
 
 namespace dm {
 
-void RegisterLoadingScene(Engine& engine, const std::filesystem::path& assetDir);
+// `japanese`: the subtitle and the loading line in Japanese (the player's system language).
+void RegisterLoadingScene(Engine& engine, const std::filesystem::path& assetDir, bool japanese);
 
 }  // namespace dm
