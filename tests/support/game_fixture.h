@@ -13,6 +13,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/screen.h"
 #include "scenes/game_session.h"
+#include "shell/gdpr_manager.h"
 #include "stage/line_drawer.h"
 #include "stage/stage_manager.h"
 #include "support/fresh_process.h"
@@ -24,8 +25,10 @@ class GameFixture : public ::testing::Test {
  protected:
   GameFixture() : backend(540, 960) {}
 
-  // Builds the session; call after setting stored values that the start should see.
+  // Builds the session; call after setting stored values that the start should see. Unless a case
+  // clears `consentGiven`, the player agreed to the consent screen before this start.
   void StartAt(const char* scene, const std::filesystem::path& assets = DOODLEMERE_ASSET_DIR) {
+    if (consentGiven) prefs.Store().SetInt(GDPRManager::GDPR_OK_KEY, GDPRManager::GDPR_OK_VALUE);
     session = std::make_unique<GameSession>(backend, GameContent::Load(assets, false, 1), 60.0f);
     session->GetEngine().LoadScene(scene);
     session->RunFor(0.1);
@@ -66,6 +69,7 @@ class GameFixture : public ::testing::Test {
     return object && object->ActiveInHierarchy();
   }
 
+  bool consentGiven = true;
   FreshProcess fresh;
   ScopedLogCapture log;
   ScopedMemoryPrefs prefs;
