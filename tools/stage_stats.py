@@ -30,6 +30,9 @@ WOBBLE = 60.0              # width/height Max must also leave this much room for
 SHIFT = 20.0               # the answer moved this far in any direction must still solve
 MAX_AREA_SHARE = 0.45      # the correct area must stay well short of the whole picture
 CAPTION_MAX = 32
+# The finger picture of a guide relative to its tip, picture units: x, y offset of its top-left corner
+# and its size (the scene's 112 x 80 finger turned upright, tip near its top).
+FINGER_REACH = (-40, -9, 80, 112)
 REQUIRED = ("Id", "caption_before", "caption_after", "caption_before_ja", "caption_after_ja",
             "answer_area", "answer_line", "distance_range", "width_range", "height_range",
             "ink_color", "is_eraser_stage")
@@ -304,6 +307,12 @@ def overlay_svg(st, assets):
     if nav:
         extra.append(f'<circle cx="{nav["x"]}" cy="{nav["y"]}" r="{nav["radius"]}" fill="none" '
                      f'stroke="#0030e0" stroke-width="3" stroke-dasharray="10 8"/>')
+        # Where the finger picture reaches as its tip goes round the circle: it hangs below the tip.
+        for k in range(12):
+            a = math.radians(30 * k)
+            tx, ty = nav["x"] + nav["radius"] * math.cos(a), nav["y"] + nav["radius"] * math.sin(a)
+            x0, y0, w, h = FINGER_REACH
+            extra.append(f'<rect x="{tx + x0:.0f}" y="{ty + y0:.0f}" width="{w}" height="{h}" fill="#0030e010"/>')
     faces = st.get("faces", [])
     if faces:
         with open(os.path.join(assets, "Stages", "faces", "eyes_open.svg"), encoding="utf-8") as fh:
