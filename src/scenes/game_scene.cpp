@@ -47,12 +47,15 @@
 #include "skins/pen_skin_scene.h"
 #include "skins/skin_get_panel.h"
 #include "skins/skin_image_setter.h"
+#include "stage/card_wobble.h"
 #include "stage/eraser_reveal.h"
 #include "stage/finger_nav.h"
+#include "stage/guide_visibility.h"
 #include "stage/hint_btn.h"
 #include "stage/image_set.h"
 #include "stage/line_drawer.h"
 #include "stage/stage_manager.h"
+#include "stage/stroke_ghost.h"
 #include "stagelist/stage_list_manager.h"
 #include "stagelist/stage_list_scene.h"
 
@@ -96,6 +99,7 @@ SceneObject* BuildGuide(SceneKit& kit, SceneObject* parent, const StageNav& nav,
   kit.Picture(finger, "ui/game/finger.svg");
   auto* nav_ = guide->AddComponent<FingerNav>();
   nav_->finger = finger;
+  guide->AddComponent<GuideVisibility>()->finger = finger;
   guide->SetActive(false);
   return guide;
 }
@@ -137,7 +141,10 @@ ImageSetModel BuildStageModel(SceneKit& kit, const StageScreen& screen, const St
     model.AnswerLine = line;
     lineObject->SetActive(false);
   }
-  if (s.nav) model.Nav = BuildGuide(kit, screen.guides, *s.nav, std::string("Guide") + name);
+  if (s.nav) {
+    model.Nav = BuildGuide(kit, screen.guides, *s.nav, std::string("Guide") + name);
+    if (model.AnswerLine) model.Nav->GetComponent<GuideVisibility>()->_answerLine = &model.AnswerLine->Owner();
+  }
 
   *model.DistanceRange = {s.distanceRange.Max, s.distanceRange.Min};
   *model.WidthRange = {s.widthRange.Max, s.widthRange.Min};
@@ -192,9 +199,11 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
     kit.Panel(kit.Node(screen.canvasRoot, "Dot", {0, 0}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots,
               {.cornerRadius = r});
   }
-  kit.Panel(kit.Node(screen.canvasRoot, "CardShadow", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY - 14}),
+  SceneObject* cardShadow = kit.Node(screen.canvasRoot, "CardShadow", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY - 14});
+  kit.Panel(cardShadow,
             palette::kShadow, {.cornerRadius = 36});
-  kit.Panel(kit.Node(screen.canvasRoot, "Card", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY}),
+  SceneObject* card = kit.Node(screen.canvasRoot, "Card", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY});
+  kit.Panel(card,
             palette::kPaper, {.cornerRadius = 36});
   screen.picture = kit.Node(screen.canvasRoot, "Picture", {0, 0}, {kPictureSize, kPictureSize},
                             {kPictureCenterX, kPictureCenterY});
@@ -221,6 +230,10 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
 
   SceneObject* strokeObject = kit.Stretched(screen.canvasRoot, "Stroke");
   LineRenderer* stroke = kit.Line(strokeObject, 18, palette::kInk);
+  // A failed stroke's fading copy, just under the live stroke.
+  SceneObject* ghostObject = kit.Stretched(screen.canvasRoot, "StrokeGhost");
+  LineRenderer* ghostLine = kit.Line(ghostObject, 18, palette::kInk);
+  ghostObject->SetActive(false);
   ParticleSystem* dust = kit.Dust(kit.Node(screen.canvasRoot, "Dust", {0, 0}, {10, 10}, {540, 1000}), content.seed);
 
   // The drawer is the front-most ray-cast target of the picture; its own image stays invisible (its
@@ -243,6 +256,9 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   drawer->_canvas = screen.canvas;
   drawer->_eraserMasked = eraserMasked;
   reveal->_lineDrawer = drawer;
+  for (const ImageSetModel& model : models) {
+    if (model.Nav) model.Nav->GetComponent<GuideVisibility>()->_lineDrawer = drawer;
+  }
 
   std::vector<Ref<ParticleSystem>> crackers;
   crackers.push_back(kit.Confetti(kit.Node(screen.canvasRoot, "CrackerLeft", {0, 0}, {10, 10}, {150, 1520}), content.seed + 1));
@@ -299,6 +315,21 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   // next stage is set up beneath. Its own canvas, so the page covers the HUD it captured.
   SceneObject* bookCanvas = kit.Root("BookCanvas", CanvasKind::Overlay, SortOrder{kBookSortOrder});
   flow->_pager = BuildBook(engine, bookCanvas, BookOptions{}).flip;
+
+  // "Try again": the failed stroke fades out and the card wobbles.
+  auto* ghost = engine.CreateObject("StrokeGhostDriver")->AddComponent<StrokeGhost>();
+  ghost->_ghostLine = ghostLine;
+  ghost->_strokeLine = stroke;
+  ghost->_lineDrawer = drawer;
+  ghost->_stageManager = flow;
+  auto* wobble = engine.CreateObject("CardWobble")->AddComponent<CardWobble>();
+  wobble->_targets = {cardShadow, card, screen.picture};
+  const Ref<CardWobble> wobbleRef(wobble);
+  flow->OnWrongStroke()
+      .Subscribe([wobbleRef] {
+        if (CardWobble* live = wobbleRef.Get()) live->Play();
+      })
+      .AddTo(&flow->Owner());
   BuildOfflineWarning(kit, content.japanese);
   ListHeldBackUntilConsent(*consent, engine);
 }

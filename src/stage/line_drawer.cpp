@@ -67,6 +67,7 @@ bool LineDrawer::CorrectAreaTest(const PointerEventData& eventData) {
 
 void LineDrawer::OnPointerDown(PointerEventData& eventData) {
   const Vector3 world = eventData.pointerCurrentRaycast.worldPosition;
+  _pointerDown = true;
   positions.clear();
   correctCount = 0;
   distance = 0;
@@ -109,6 +110,7 @@ void LineDrawer::OnDrag(PointerEventData& eventData) {
 }
 
 void LineDrawer::OnPointerUp(PointerEventData& eventData) {
+  _pointerDown = false;
   SetActivePencilIfNeed(false);
   if (_dustEff) _dustEff->Stop(ParticleSystem::StopBehavior::StopEmitting);
   if (CorrectAreaTest(eventData)) ++correctCount;

@@ -62,6 +62,8 @@ class LineDrawer : public SelfRegisteringSingleton<LineDrawer>,
   const std::shared_ptr<Texture>& EraserTexture() const { return texture; }
   const std::vector<Vector3>& Positions() const { return positions; }
   bool IsIn() const { return isIn; }
+  // From pointer down to pointer up: a stroke is being drawn.
+  bool IsPointerDown() const { return _pointerDown; }
 
  private:
   Routine lateOnEnd();
@@ -77,6 +79,7 @@ class LineDrawer : public SelfRegisteringSingleton<LineDrawer>,
   Vector2 leftBottom;
   Vector2 rightTop;
   bool isIn = false;
+  bool _pointerDown = false;
   float _selfZ = 0;
   Ref<SceneObject> _dustTf;  // the dust effect's object, looked up on first use
   std::shared_ptr<Texture> texture;

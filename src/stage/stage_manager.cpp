@@ -133,6 +133,7 @@ void StageManager::OnDrawEnd(const DrawResult& result) {
   }
   _wrongCount += 1;
   if (_wrongCount >= HINT_ANIM_WC) WrongStrokeHook();
+  _wrongStrokeSubject.OnNext(Unit{});
 }
 
 void StageManager::Succeed(ImageSet& imageSet) {

@@ -87,6 +87,8 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   int StageId() const { return stageId; }
   bool IsSucceeded() const { return isSucceeded; }
   int WrongCount() const { return _wrongCount; }
+  // One event per failed stroke, after the wrong-stroke count has risen: the screen's "try again" cues.
+  Observable<Unit> OnWrongStroke() const { return _wrongStrokeSubject.AsObservable(); }
 
  private:
   Routine _init();
@@ -127,6 +129,7 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   std::map<int, ImageSetModel> _imageSetModelDic;
   int _wrongCount = 0;
   bool isSucceeded = false;
+  Subject<Unit> _wrongStrokeSubject;
   int _currentLevel = 0;
   Subscription _drawEndSubscription;
   // Raised by every Init: a delayed Next or an advance started for an earlier stage sees it changed
