@@ -12,6 +12,7 @@
 #include "platform/backend/sdl_window_backend.h"
 #include "platform/backend/system_info.h"
 #include "platform/backend/url_opener.h"
+#include "platform/frame_pacer.h"
 #include "platform/frame_timing.h"
 #include "platform/log.h"
 #include "platform/script/headless_script.h"
@@ -129,9 +130,10 @@ int RunWindow(const LaunchOptions& options) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  const auto frameBudget = std::chrono::microseconds(1000000 / 60);
-  // Each frame's own work (events, the frame, its present), without the wait that paces it. With vsync
-  // that wait is inside the present and cannot be told apart, so the line says it is included.
+  // 60 frames per second on a beat of deadlines; between frames the loop sleeps.
+  FramePacer pacer(std::chrono::microseconds(1000000 / 60));
+  pacer.Start(last);
+  // Each frame's own work (events, the frame, its present), without the wait that paces it.
   FrameTiming timing;
   auto workStart = Clock::now();
   while (session.PumpEvents()) {
@@ -139,13 +141,12 @@ int RunWindow(const LaunchOptions& options) {
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     session.Frame(dt);
-    timing.Add(Clock::now() - workStart);
-    // Without vsync (e.g. under Xvfb) pace to 60 frames per second ourselves.
-    if (!backend->HasVSync()) std::this_thread::sleep_until(now + frameBudget);
+    const auto done = Clock::now();
+    timing.Add(done - workStart);
+    std::this_thread::sleep_until(pacer.Next(done));
     workStart = Clock::now();
   }
-  const char* vsyncNote = backend->HasVSync() ? " (vsync: each includes the present's wait for the display)" : "";
-  Log::Info(timing.Summary() + vsyncNote);
+  Log::Info(timing.Summary());
   return 0;
 }
 

@@ -175,7 +175,6 @@ class WindowLetterboxTest : public ::testing::Test {
     WindowOptions options;
     options.width = width;
     options.height = height;
-    options.vsync = false;
     return SdlWindowBackend::Create(options);
   }
   void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
@@ -202,8 +201,10 @@ TEST_F(WindowLetterboxTest, TheWindowAndTheHeadlessScreenAreLaidOutAlike) {
 // What the window shows after Present, as ARGB words, top row first.
 std::vector<std::uint32_t> ReadWindow(SdlWindowBackend& window, int width, int height) {
   std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
-  SDL_Renderer* renderer = SDL_GetRenderer(window.Window());
-  if (!renderer || SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+  SDL_Surface* surface = SDL_GetWindowSurface(window.Window());
+  if (!surface || surface->w != width || surface->h != height ||
+      SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                        SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
     pixels.clear();
   return pixels;
 }

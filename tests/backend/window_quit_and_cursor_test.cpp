@@ -64,7 +64,6 @@ class WindowBackendTest : public ::testing::Test {
     WindowOptions options;
     options.width = 1280;  // bars left and right of a 405 x 720 game
     options.height = 720;
-    options.vsync = false;
     window = SdlWindowBackend::Create(options);
     if (!window) GTEST_SKIP() << "SDL off-screen video driver not available";
     Drain();

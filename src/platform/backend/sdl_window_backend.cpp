@@ -1,9 +1,12 @@
-// SDL2 window, renderer and streaming texture; event polling; game controller hot-plug for haptics.
+// SDL2 window and its surface, presented by changed rectangles; event polling; game controller hot-plug
+// for haptics.
 #include "platform/backend/sdl_window_backend.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "platform/backend/haptics.h"
@@ -17,6 +20,21 @@ namespace {
 Uint8 ColorByte(float channel) {
   const double d = std::clamp(double(channel), 0.0, 1.0);
   return Uint8(static_cast<unsigned>(d * 65535.0 + 0.5) >> 8);
+}
+
+// Where SDL draws the window surface itself (shared memory on X11), it is asked not to go through a
+// GL texture instead: that path uploads and draws the whole window for every changed rectangle.
+// Elsewhere (Wayland) SDL's own choice stands, as does an SDL_FRAMEBUFFER_ACCELERATION the user set.
+void PreferNativeWindowSurface() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return;
+  const std::string name = driver;
+  if (name == "x11" || name == "offscreen" || name == "dummy") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// The game's ARGB words can go into the surface as they are (its alpha byte is ignored there).
+bool SameLayoutAsFramebuffer(const SDL_PixelFormat& format) {
+  return format.format == SDL_PIXELFORMAT_ARGB8888 || format.format == SDL_PIXELFORMAT_RGB888;
 }
 
 }  // namespace
@@ -53,23 +71,17 @@ bool SdlWindowBackend::Init(const WindowOptions& options) {
     return false;
   }
   SDL_SetWindowMinimumSize(_window, 90, 160);
-  _renderer = SDL_CreateRenderer(_window, -1, _options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
-  if (!_renderer) {
-    Log::Error(std::string("Could not create a renderer: ") + SDL_GetError());
+  PreferNativeWindowSurface();
+  if (!SDL_GetWindowSurface(_window)) {
+    Log::Error(std::string("Could not get the window's surface: ") + SDL_GetError());
     return false;
   }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(_renderer, &info) == 0) _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   UpdateLayout();
-  if (!_texture) return false;
   return true;
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
   Haptics::CloseAllPads();
-  if (_texture) SDL_DestroyTexture(_texture);
-  if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
   if (_sdlStarted) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -78,14 +90,18 @@ SdlWindowBackend::~SdlWindowBackend() {
 }
 
 bool SdlWindowBackend::UpdateLayout() {
-  int ww = 0, wh = 0, dw = 0, dh = 0;
+  int ww = 0, wh = 0;
   SDL_GetWindowSize(_window, &ww, &wh);
-  if (SDL_GetRendererOutputSize(_renderer, &dw, &dh) != 0 || dw <= 0 || dh <= 0) {
-    dw = ww;
-    dh = wh;
+  // The surface is what the frames are drawn into, in real pixels where SDL gives them (HiDPI).
+  int dw = ww, dh = wh;
+  if (const SDL_Surface* surface = SDL_GetWindowSurface(_window); surface && surface->w > 0 && surface->h > 0) {
+    dw = surface->w;
+    dh = surface->h;
   }
   const ViewportLayout layout = ViewportLayout::ForScreen(ww, wh, dw, dh);
   _translator.SetLayout(layout);
+  // Bars and offsets may move even when the game's size stays.
+  _repaintSurface = true;
   const bool changed = !_framebuffer || _framebuffer->Width() != layout.framebufferWidth ||
                        _framebuffer->Height() != layout.framebufferHeight;
   if (!changed) return false;
@@ -95,16 +111,6 @@ bool SdlWindowBackend::UpdateLayout() {
     _framebuffer->Resize(layout.framebufferWidth, layout.framebufferHeight);
   }
   _framebuffer->Clear(LetterboxColor());
-  if (_texture) SDL_DestroyTexture(_texture);
-  // Cairo's ARGB32 is a native-endian 0xAARRGGBB word, which is SDL's ARGB8888.
-  _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               layout.framebufferWidth, layout.framebufferHeight);
-  if (!_texture) {
-    Log::Error(std::string("Could not create the window texture: ") + SDL_GetError());
-    return true;
-  }
-  // The frame is copied as it is, never blended over the bars (its alpha is not a see-through).
-  SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
   return true;
 }
 
@@ -124,6 +130,11 @@ bool SdlWindowBackend::NextEvent(BackendEvent& event) {
             _pending.push_back(BackendEvent::Resize(_framebuffer->Width(), _framebuffer->Height()));
           }
           continue;
+        }
+        // The display lost what the window showed, or shows it again: it gets the whole surface.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          _showWhole = true;
         }
         break;
       case SDL_CONTROLLERDEVICEADDED:
@@ -157,17 +168,84 @@ void SdlWindowBackend::ApplySystemCursor(Vector2 p) {
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void SdlWindowBackend::Present() {
-  const ViewportLayout& layout = _translator.Layout();
-  const Color bar = LetterboxColor();
-  SDL_SetRenderDrawColor(_renderer, ColorByte(bar.r), ColorByte(bar.g), ColorByte(bar.b), 255);
-  SDL_RenderClear(_renderer);
-  if (_texture) {
-    SDL_UpdateTexture(_texture, nullptr, _framebuffer->Data(), _framebuffer->Stride());
-    const SDL_Rect dst{layout.offsetX, layout.offsetY, layout.framebufferWidth, layout.framebufferHeight};
-    SDL_RenderCopy(_renderer, _texture, nullptr, &dst);
+void SdlWindowBackend::SetLetterboxColor(const Color& color) {
+  if (!(color == LetterboxColor())) _repaintSurface = true;
+  Backend::SetLetterboxColor(color);
+}
+
+SDL_Surface* SdlWindowBackend::PreparedSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(_window);
+  if (!surface) {
+    if (!_surfaceMissing) Log::Warning(std::string("The window has no surface to show the frame in: ") + SDL_GetError());
+    _surfaceMissing = true;
+    return nullptr;
   }
-  SDL_RenderPresent(_renderer);
+  _surfaceMissing = false;
+  const ViewportLayout& layout = _translator.Layout();
+  if (surface->w != layout.drawableWidth || surface->h != layout.drawableHeight) {
+    // A new size the events have not told of yet: this frame was drawn for the old one.
+    if (UpdateLayout()) {
+      _pending.push_back(BackendEvent::Resize(_framebuffer->Width(), _framebuffer->Height()));
+      return nullptr;
+    }
+  }
+  if (surface != _surface) {
+    _surface = surface;
+    _repaintSurface = true;
+  }
+  if (_repaintSurface) {
+    const Color bar = LetterboxColor();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, ColorByte(bar.r), ColorByte(bar.g), ColorByte(bar.b)));
+    _damage.Invalidate();
+    _showWhole = true;
+    _repaintSurface = false;
+  }
+  return surface;
+}
+
+void SdlWindowBackend::CopyToSurface(SDL_Surface* surface, const PixelRect& r) const {
+  const ViewportLayout& layout = _translator.Layout();
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  const std::size_t fromStride = std::size_t(_framebuffer->Stride());
+  const std::uint8_t* from = _framebuffer->Data() + std::size_t(r.y) * fromStride + std::size_t(r.x) * 4;
+  auto* to = static_cast<std::uint8_t*>(surface->pixels) + std::size_t(r.y + layout.offsetY) * std::size_t(surface->pitch) +
+             std::size_t(r.x + layout.offsetX) * std::size_t(bytesPerPixel);
+  if (SameLayoutAsFramebuffer(*surface->format)) {
+    for (int row = 0; row < r.height; ++row) {
+      std::memcpy(to + std::size_t(row) * std::size_t(surface->pitch), from + std::size_t(row) * fromStride,
+                  std::size_t(r.width) * 4);
+    }
+    return;
+  }
+  SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_ARGB8888, from, int(fromStride), surface->format->format, to,
+                    surface->pitch);
+}
+
+void SdlWindowBackend::Present() {
+  SDL_Surface* surface = PreparedSurface();
+  if (!surface) return;
+  const std::vector<PixelRect>& changed = _damage.Take(*_framebuffer);
+  if (changed.empty() && !_showWhole) return;
+  const ViewportLayout& layout = _translator.Layout();
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    _damage.Invalidate();
+    return;
+  }
+  std::array<SDL_Rect, FrameDamage::kMaxRects> shown{};
+  std::size_t count = 0;
+  for (const PixelRect& r : changed) {
+    CopyToSurface(surface, r);
+    shown[count++] = SDL_Rect{r.x + layout.offsetX, r.y + layout.offsetY, r.width, r.height};
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  const int result = _showWhole ? SDL_UpdateWindowSurface(_window)
+                                : SDL_UpdateWindowSurfaceRects(_window, shown.data(), int(count));
+  if (result != 0) {
+    // Most likely a size change on its way; the next present starts from a fresh surface.
+    _repaintSurface = true;
+    return;
+  }
+  _showWhole = false;
 }
 
 }  // namespace dm
