@@ -35,8 +35,8 @@ struct Texts {
 Texts TextsFor(bool japanese) {
   if (japanese) {
     return {"はじめる前に",
-            "Doodlemereを無料で遊べるように、プレイの分析と広告の表示を行います。\n"
-            "「OK」をタップすると、利用規約とプライバシーポリシーに同意したことになります。",
+            "Doodlemereを無料で遊べるように、\nプレイの分析と広告の表示を行います。\n"
+            "「OK」をタップすると、\n利用規約とプライバシーポリシーに\n同意したことになります。",
             "利用規約", "プライバシーポリシー", "OK"};
   }
   return {"Before you play",
