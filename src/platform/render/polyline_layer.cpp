@@ -60,6 +60,10 @@ void PolylineLayer::Release() {
 void RenderContext::DrawPolylineLayer(PolylineLayer& layer, std::span<const Vector2> points, float width,
                                       const Color& color, bool roundCaps) {
   if (points.empty() || !(width > 0.0f) || !std::isfinite(width)) return;
+  if (_record) {
+    _record->Close();  // the layer's pixels hold earlier frames' points
+    return;
+  }
   const Matrix2D device = DeviceMatrix();
   if (!device.IsInvertible()) {
     ++_stats.culled;

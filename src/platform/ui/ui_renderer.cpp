@@ -55,13 +55,113 @@ void UIRenderer::RenderFrame() {
   Canvas::SortForDrawing(_canvases);
   _stats = {};
   Framebuffer& fb = Target();
-  fb.Clear(_clearColor);
-  RenderContext rc(fb);
+  _pass = {};
+  if (!_caching) {
+    fb.Clear(_clearColor);
+    RenderContext rc(fb);
+    DrawCanvases(rc);
+    return;
+  }
+  RecordFrame(fb);
+
+  // Resume after the layer when this frame starts as it does; refresh the layer when this frame and
+  // the last agree on more than it holds.
+  int drawFrom = 0;
+  if (_layer.Fits(_record, fb)) drawFrom = std::max(0, BoundaryAtOrBefore(_layer.Length()));
+  if (drawFrom > 0 && _boundaries[std::size_t(drawFrom)] != _layer.Length()) drawFrom = 0;
+  const int stable = BoundaryAtOrBefore(DrawRecord::CommonPrefix(_record, _previousRecord));
+  _pass.captureAt = stable > drawFrom ? stable : -1;
+  _pass.drawFrom = drawFrom;
+  if (drawFrom > 0) {
+    _layer.RestoreInto(fb);
+  } else {
+    if (_pass.captureAt < 0) _layer.Drop();  // stale: a changed screen must not hold it
+    fb.Clear(_clearColor);
+  }
+  {
+    RenderContext rc(fb);
+    DrawCanvases(rc);
+  }
+  CaptureIfDue(fb);  // every graphic was stable
+  _stats.fromLayer = drawFrom;
+  _record.Swap(_previousRecord);
+}
+
+void UIRenderer::DrawFullFrame(Framebuffer& into) {
+  const Framebuffer& target = Target();
+  into.Resize(target.Width(), target.Height());
+  _canvases.clear();
+  for (const auto& root : _engine.Roots()) CollectRootCanvases(*root, _canvases);
+  Canvas::SortForDrawing(_canvases);
+  const Stats kept = _stats;
+  _pass = {};
+  into.Clear(_clearColor);
+  {
+    RenderContext rc(into);
+    DrawCanvases(rc);
+  }
+  _stats = kept;
+}
+
+void UIRenderer::SetLayerCaching(bool on) {
+  _caching = on;
+  _layer.Drop();
+  _previousRecord.Clear();
+}
+
+void UIRenderer::DrawCanvases(RenderContext& rc) {
   for (Canvas* c : _canvases) {
+    if (_pass.stopped) return;
     if (!c->IsAlive() || !c->OwnerPtr()->ActiveInHierarchy()) continue;
-    ++_stats.canvases;
+    if (!_pass.dry) ++_stats.canvases;
     DrawCanvas(rc, *c);
   }
+}
+
+void UIRenderer::RecordFrame(Framebuffer& fb) {
+  _record.Clear();
+  _record.Begin(DrawOp::Frame, Matrix2D::Identity());
+  _record.Put(fb.Width());
+  _record.Put(fb.Height());
+  _record.Put(_clearColor);
+  _boundaries.assign(1, _record.Size());
+  _pass.dry = true;
+  {
+    RenderContext dry(fb);
+    dry.SetRecord(&_record);
+    DrawCanvases(dry);
+  }
+  _pass = {};
+}
+
+int UIRenderer::BoundaryAtOrBefore(std::size_t length) const {
+  // Graphics that drew nothing share a boundary: take the last, so the most draws are skipped.
+  const auto after = std::upper_bound(_boundaries.begin(), _boundaries.end(), length);
+  return int(after - _boundaries.begin()) - 1;
+}
+
+void UIRenderer::CaptureIfDue(Framebuffer& fb) {
+  if (_pass.captureAt < 0 || _pass.captureAt != _pass.next) return;
+  _layer.Capture(fb, _record, _boundaries[std::size_t(_pass.captureAt)]);
+  _pass.captureAt = -1;
+  _stats.captured = true;
+}
+
+void UIRenderer::DrawGraphic(RenderContext& rc, Graphic& g, const Rect& rect) {
+  if (_pass.dry) {
+    Engine::Guard(&g, "Draw", [&] { g.Draw(rc, rect); });
+    if (!_record.Open()) {
+      _pass.stopped = true;
+      return;
+    }
+    _boundaries.push_back(_record.Size());
+    ++_pass.next;
+    return;
+  }
+  CaptureIfDue(rc.Target());
+  ++_stats.graphics;
+  if (_pass.next++ < _pass.drawFrom) return;
+  Engine::Guard(&g, "Draw", [&] { g.Draw(rc, rect); });
 }
 
 void UIRenderer::DrawCanvas(RenderContext& rc, Canvas& canvas) {
@@ -83,20 +183,21 @@ void UIRenderer::DrawObject(RenderContext& rc, SceneObject& object) {
     if (auto* m = dynamic_cast<Mask*>(c.get())) mask = m;
   }
   if (mask && !rc.IsVisible(rect)) {
-    ++_stats.skipped;
+    if (!_pass.dry) ++_stats.skipped;
     return;
   }
   for (const auto& c : object.Components()) {
+    if (_pass.stopped) return;
     if (!c->IsAlive() || !c->Enabled()) continue;
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g) continue;
     if (mask && !mask->ShowMaskGraphic()) continue;
-    ++_stats.graphics;
-    Engine::Guard(g, "Draw", [&] { g->Draw(rc, rect); });
+    DrawGraphic(rc, *g, rect);
   }
-  if (object.Children().empty()) return;
+  if (object.Children().empty() || _pass.stopped) return;
   if (mask) rc.PushClip(rect);
   for (const auto& child : object.Children()) {
+    if (_pass.stopped) break;
     SceneObject& o = *child;
     if (!o.IsAlive() || !o.ActiveSelf()) continue;
     const RectTransform& t = o.Transform();

@@ -8,12 +8,20 @@
 // The screen size follows an external target's size every frame. After the layout/render step
 // Target() holds this frame's pixels (end-of-frame routines and the present step read it).
 // Masks clip their descendants (rotated rectangles too); a mask outside the clip skips its subtree.
+//
+// Frames redraw only what changed: a dry run first records what every graphic would draw; the
+// drawing that starts the frame and matches the last frames (background, card, picture…) is kept
+// as a cached layer and copied in, and only the graphics after it draw. Any change to a widget, a
+// picture, a text, a transform, the clear colour or the size changes the record and so redraws
+// from that point: the pixels are always those of a full redraw.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/render/cached_layer.h"
+#include "platform/render/draw_record.h"
 #include "platform/render/framebuffer.h"
 #include "platform/render/texture.h"
 #include "platform/render/geometry.h"
@@ -21,6 +29,7 @@
 namespace dm {
 
 class Canvas;
+class Graphic;
 class RenderContext;
 class SceneObject;
 
@@ -30,6 +39,8 @@ class UIRenderer : public EngineSystem {
     int canvases = 0;
     int graphics = 0;      // Draw calls made on graphics
     int skipped = 0;       // masked subtrees skipped as invisible
+    int fromLayer = 0;     // graphics (counted in `graphics`) whose pixels came from the cached layer
+    bool captured = false; // this frame refreshed the cached layer
   };
 
   explicit UIRenderer(Engine& engine);
@@ -45,14 +56,36 @@ class UIRenderer : public EngineSystem {
   Color ClearColor() const { return _clearColor; }
   void SetClearColor(const Color& color) { _clearColor = color; }
   const Stats& LastStats() const { return _stats; }
+  // Off: every frame clears and draws everything (the reference the cached frames must equal).
+  void SetLayerCaching(bool on);
+  bool LayerCaching() const { return _caching; }
+  std::size_t CachedLayerBytes() const { return _layer.MemoryBytes(); }
+  // Draws the scene as it stands as a full redraw into `into` (resized to the target's size),
+  // leaving the cached layer and the stats alone: what every cached frame must equal.
+  void DrawFullFrame(Framebuffer& into);
 
   // Layout then drawing; the layout/render step calls it, tests may call it directly.
   void RenderFrame();
   void OnLayoutAndRender() override { RenderFrame(); }
 
  private:
+  // Which graphics a pass draws and where the real pass copies the frame into the layer.
+  struct Pass {
+    bool dry = false;
+    bool stopped = false;        // dry: the record closed, nothing further can be compared
+    int next = 0;                // index of the next graphic in drawing order
+    int drawFrom = 0;            // real: graphics before this one are in the restored layer
+    int captureAt = -1;          // real: capture the frame before drawing this graphic
+  };
+
+  void DrawCanvases(RenderContext& rc);
+  void RecordFrame(Framebuffer& fb);
+  // The last graphic boundary at or before `length` bytes of the record (-1: none).
+  int BoundaryAtOrBefore(std::size_t length) const;
+  void CaptureIfDue(Framebuffer& fb);
   void DrawCanvas(RenderContext& rc, Canvas& canvas);
   void DrawObject(RenderContext& rc, SceneObject& object);
+  void DrawGraphic(RenderContext& rc, Graphic& g, const Rect& rect);
 
   Engine& _engine;
   UIRenderer* _previous = nullptr;
@@ -61,6 +94,12 @@ class UIRenderer : public EngineSystem {
   Color _clearColor = Color::FromHex(0xF6EEE3);  // warm pastel paper
   Stats _stats;
   std::vector<Canvas*> _canvases;
+  bool _caching = true;
+  Pass _pass;
+  DrawRecord _record;                 // this frame's dry run
+  DrawRecord _previousRecord;         // the last frame's
+  std::vector<std::size_t> _boundaries;  // record length after 0, 1, 2… graphics
+  CachedLayer _layer;
 };
 
 // Copies of the finished frame for components (call after `co_await EndOfFrame{}`, when the
