@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The consent screen on a fresh data directory, in Japanese: until BtnConsentOK is tapped nothing is
+# tracked, no ad network starts, no remote settings are fetched and no stage is set up; after the tap
+# the first level plays and is reported; the next start goes straight to the game.
+set -euo pipefail
+game="$1"
+source "$(dirname "$0")/lib.bash"
+enter_workdir
+
+# Looks an object up in a scene dump by name: prints "active" or "inactive", or fails.
+object_state() {  # dump name
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+def find(o, name):
+    if o["name"] == name: return o
+    for c in o.get("children", []):
+        f = find(c, name)
+        if f: return f
+for root in json.load(open(sys.argv[1]))["objects"]:
+    f = find(root, sys.argv[2])
+    if f:
+        print("active" if f["active"] else "inactive")
+        sys.exit(0)
+sys.exit("no object " + sys.argv[2] + " in " + sys.argv[1])
+PY
+}
+analytics_lines() { cat data/analytics/*.jsonl 2>/dev/null | wc -l; }
+
+# Eight seconds without an answer: well past the loading bar and every manager's start-up time.
+cat > wait.jsonl <<'JSON'
+{"at":7.9,"dump":"waiting.json"}
+{"at":8.0,"quit":true}
+JSON
+"$game" --headless --lang ja --data-dir data --script wait.jsonl --log wait.log 2>/dev/null || fail "the waiting run exited $?"
+[ "$(object_state waiting.json ConsentScreen)" = active ] || fail "no consent screen on a fresh data directory"
+[ "$(object_state waiting.json BtnConsentOK)" = active ] || fail "no OK button"
+expect_contains waiting.json "はじめる前に"
+[ "$(analytics_lines)" = 0 ] || fail "analytics written before consent: $(cat data/analytics/*.jsonl)"
+for started in "ad network: initialised" "RemoteConfig:" "level_end" "ShowBanner"; do
+  if grep -qF -- "$started" wait.log; then fail "before consent the log shows '$started'"; fi
+done
+if "$game" --data-dir data prefs get GDPR_OK >/dev/null 2>&1; then fail "consent stored without a tap"; fi
+[ "$(object_state waiting.json StageManager)" = inactive ] || fail "the stage flow runs before consent"
+
+# OK, then the first level's answer.
+cat > agree.jsonl <<'JSON'
+{"at":6.0,"tap":"BtnConsentOK"}
+{"at":8.0,"stroke":"answer"}
+{"at":10.0,"dump":"agreed.json"}
+{"at":10.1,"quit":true}
+JSON
+"$game" --headless --lang ja --data-dir data --script agree.jsonl --log agree.log 2>/dev/null || fail "the agreeing run exited $?"
+[ "$("$game" --data-dir data prefs get GDPR_OK)" = 0 ] || fail "consent not stored as 0"
+[ "$("$game" --data-dir data prefs get ClearedLevel)" = 1 ] || fail "level 1 was not played after consent"
+[ "$(object_state agreed.json ConsentScreen)" = inactive ] || fail "the consent screen stayed after OK"
+[ "$(object_state agreed.json BtnNext)" = active ] || fail "no Next after the solve"
+expect_contains agree.log "ad network: initialised"
+expect_contains agree.log "RemoteConfig: all dependencies are available"
+expect_contains data/analytics/events.jsonl '"event":"level_end"'
+expect_contains data/analytics/progression.jsonl '"progression01":"Level_0001"'
+expect_contains data/analytics/attribution.jsonl '"event":"connect"'
+
+# The next start: no screen, the game runs from its first frames.
+cat > again.jsonl <<'JSON'
+{"at":3.6,"dump":"again.json"}
+{"at":3.7,"quit":true}
+JSON
+"$game" --headless --lang ja --data-dir data --script again.jsonl --log again.log 2>/dev/null || fail "the third run exited $?"
+[ "$(object_state again.json ConsentScreen)" = inactive ] || fail "the consent screen came back after consent"
+[ "$(object_state again.json StageManager)" = active ] || fail "the stage flow is held back after consent"
+echo "consent: ok"
