@@ -54,6 +54,7 @@
 #include "stage/hint_btn.h"
 #include "stage/image_set.h"
 #include "stage/line_drawer.h"
+#include "stage/pop_in.h"
 #include "stage/stage_manager.h"
 #include "stage/stroke_ghost.h"
 #include "stagelist/stage_list_manager.h"
@@ -102,6 +103,20 @@ SceneObject* BuildGuide(SceneKit& kit, SceneObject* parent, const StageNav& nav,
   guide->AddComponent<GuideVisibility>()->finger = finger;
   guide->SetActive(false);
   return guide;
+}
+
+// Puts a pill button's label and its icon after it side by side, centred together on the button.
+void CentreLabelAndIcon(SceneObject* button, float gap) {
+  SceneObject* icon = button->Find("Icon");
+  SceneObject* labelObject = button->Find("Label");
+  Text* label = labelObject ? labelObject->GetComponent<Text>() : nullptr;
+  if (!icon || !label) return;
+  const float textWidth = label->PreferredSize().x;
+  const float iconWidth = icon->Transform().SizeDelta().x;
+  const float total = textWidth + gap + iconWidth;
+  labelObject->Transform().SetSizeDelta({textWidth + 8, labelObject->Transform().SizeDelta().y});
+  labelObject->Transform().SetAnchoredPosition({-total / 2 + textWidth / 2, 0});
+  icon->Transform().SetAnchoredPosition({total / 2 - iconWidth / 2, 0});
 }
 
 ImageSetModel BuildStageModel(SceneKit& kit, const StageScreen& screen, const StageDefinition& s, bool japanese) {
@@ -219,6 +234,8 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   SceneObject* hud = kit.Root("Hud", CanvasKind::Overlay, SortOrder{10});
   screen.hud = hud;
 
+  // Confetti flies over the picture but under the captions, so the success caption stays readable.
+  SceneObject* confetti = kit.Stretched(screen.canvasRoot, "Confetti");
   std::vector<ImageSetModel> models;
   for (const StageDefinition& s : content.catalog.stages) models.push_back(BuildStageModel(kit, screen, s, content.japanese));
 
@@ -261,8 +278,8 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   }
 
   std::vector<Ref<ParticleSystem>> crackers;
-  crackers.push_back(kit.Confetti(kit.Node(screen.canvasRoot, "CrackerLeft", {0, 0}, {10, 10}, {150, 1520}), content.seed + 1));
-  crackers.push_back(kit.Confetti(kit.Node(screen.canvasRoot, "CrackerRight", {0, 0}, {10, 10}, {930, 1520}), content.seed + 2));
+  crackers.push_back(kit.Confetti(kit.Node(confetti, "CrackerLeft", {0, 0}, {10, 10}, {150, 1520}), content.seed + 1));
+  crackers.push_back(kit.Confetti(kit.Node(confetti, "CrackerRight", {0, 0}, {10, 10}, {930, 1520}), content.seed + 2));
 
   SceneObject* day = kit.Node(hud, "DayText", {0.5f, 1}, {600, 130}, {0, -140});
   Text* dayText = kit.Label(day, "Day1", {.size = 76});
@@ -281,6 +298,8 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   SceneObject* gain = kit.Node(&next->Owner(), "AddCoin", {1, 1}, {150, 64}, {-40, 0});
   kit.Panel(gain, palette::kBadge, {.cornerRadius = 32});
   Text* addCoinText = kit.Label(kit.Stretched(gain, "AddCoinText"), "", {.size = 34, .color = palette::kPaper});
+  CentreLabelAndIcon(&next->Owner(), 22);
+  next->Owner().AddComponent<PopIn>();
   next->Owner().SetActive(false);
   Button* crossPromo = BuildCrossPromoButton(kit, hud, Services::GetSettings());
 
