@@ -19,6 +19,7 @@ inline constexpr double kMinFps = 1, kMaxFps = 1000;
 inline constexpr double kMaxSeconds = 86400;  // a day of game time
 inline constexpr long kMaxFrames = 100'000'000;
 inline constexpr int kMinSide = 64, kMaxSide = 8192;
+inline constexpr int kMaxAutoplayLevels = 100'000;
 
 struct LaunchOptions {
   bool headless = false;
@@ -37,6 +38,8 @@ struct LaunchOptions {
   bool offline = false;
   std::string scene;               // first scene (default: the loading scene)
   std::string fromNotification;    // channel of the reminder this start stands for opening (empty: none)
+  std::optional<int> autoplayLevels;  // headless: the built-in player solves this many levels, then the run ends
+  std::string recordFile;          // write the session's input here as a script that replays it
 };
 
 // "540x960" -> 540, 960. False for anything else, or a side outside kMinSide..kMaxSide.

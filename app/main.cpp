@@ -58,6 +58,21 @@ void AddRunOptions(CLI::App& app, dm::LaunchOptions& o, std::string& size) {
                  "Start as if the player opened the game from a reminder of this channel (e.g. regularly)")
       ->type_name("CHANNEL")
       ->check(kNotEmpty);
+  auto* autoplay =
+      app.add_option("--autoplay", o.autoplayLevels,
+                     "Headless: a built-in player solves this many levels (answer strokes, Next, closing ads), "
+                     "prints a summary and ends the run")
+          ->check(Checked([](const std::string& t) { return CheckWholeNumber(t, 1, dm::kMaxAutoplayLevels); },
+                          "LEVELS 1..100000"));
+  autoplay->excludes(app.get_option("--script"));
+  app.add_option("--record", o.recordFile, "Write the session's input to this file as a script that replays it")
+      ->type_name("FILE")
+      ->check(Checked(
+          [](const std::string& t) {
+            const std::string empty = dm::CheckNotEmpty(t);
+            return empty.empty() ? dm::CheckOutputFolder(t) : empty;
+          },
+          "FILE"));
 }
 
 constexpr const char* kExitStatusHelp =

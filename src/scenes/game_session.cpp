@@ -60,7 +60,10 @@ bool GameSession::PumpEvents() {
         }
         break;
       }
-      case BackendEvent::Kind::ApplicationPause: _engine.SendApplicationPause(event.paused); break;
+      case BackendEvent::Kind::ApplicationPause:
+        if (_pauseObserver) _pauseObserver(event.paused);
+        _engine.SendApplicationPause(event.paused);
+        break;
       case BackendEvent::Kind::Resized: Screen::SetSize(event.width, event.height); break;
       case BackendEvent::Kind::Back: BackStack::Back(); break;
       case BackendEvent::Kind::Quit: _quit = true; break;

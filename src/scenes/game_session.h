@@ -1,6 +1,7 @@
 // One running game: engine, UI layer, renderer and scenes over a backend (window or headless).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/backend/backend.h"
@@ -25,6 +26,8 @@ class GameSession {
 
   // Hands the backend's events to the game (pointer, pause, resize, back); false once it asked to quit.
   bool PumpEvents();
+  // Told of every application pause (true) and resume (false) the backend reports.
+  void SetPauseObserver(std::function<void(bool paused)> observer) { _pauseObserver = std::move(observer); }
   void Frame(float deltaTime);
   // Whether the game draws its own cursor (the pen or the eraser) at the pointer this frame.
   static bool GameCursorShown();
@@ -38,6 +41,7 @@ class GameSession {
   Backend& _backend;
   std::shared_ptr<const GameContent> _content;
   float _fixedFps;
+  std::function<void(bool)> _pauseObserver;
   Engine _engine;
   std::unique_ptr<UiRoot> _ui;
   std::unique_ptr<EngineSystem> _present;

@@ -20,9 +20,12 @@ TEST(HeadlessScriptTest, ParsesEveryActionAndSortsByTime) {
       "{\"at\":5,\"pause\":true}\n"
       "{\"at\":6,\"screenshot\":\"a.png\"}\n"
       "{\"at\":6,\"dump\":\"a.json\"}\n"
+      "{\"at\":6.5,\"tap_at\":[0.25,0.75]}\n"
       "{\"at\":7,\"quit\":true}\n");
   ASSERT_TRUE(script.errors.empty()) << script.errors.front();
-  ASSERT_EQ(script.steps.size(), 8u);
+  ASSERT_EQ(script.steps.size(), 9u);
+  EXPECT_EQ(std::get<ScriptTapAt>(script.steps[7].action).point.x, 0.25f);
+  EXPECT_EQ(std::get<ScriptTapAt>(script.steps[7].action).point.y, 0.75f);
   EXPECT_TRUE(std::get<ScriptStroke>(script.steps[0].action).answer);
   EXPECT_EQ(std::get<ScriptStroke>(script.steps[1].action).points.size(), 2u);
   EXPECT_EQ(std::get<ScriptTapText>(script.steps[2].action).text, "Day 3");
@@ -48,6 +51,9 @@ TEST(HeadlessScriptTest, ReportsEachBadLineWithItsNumber) {
       {"{\"at\":1,\"stroke\":[[0.5,18446744073709551615]]}", "0..1"},
       {"{\"at\":1,\"stroke\":\"wiggle\"}", "stroke must be"},
       {"{\"at\":1,\"stroke\":[[0.5]]}", "pairs"},
+      {"{\"at\":1,\"tap_at\":[0.5,1.5]}", "tap_at must lie in 0..1"},
+      {"{\"at\":1,\"tap_at\":\"middle\"}", "tap_at must be [x, y]"},
+      {"{\"at\":1,\"tap_at\":[0.5]}", "tap_at must be [x, y]"},
       {"{\"at\":1,\"quit\":false}", "quit must be true"},
       {"{\"at\":1,\"quit\":\"yes\"}", "quit must be true"},
       {"{\"at\":1,\"tap\":\"BtnNext\",\"quit\":true}", "more than one action"},

@@ -16,7 +16,22 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kActionKeys[] = {"tap", "tap_text", "stroke", "pause", "screenshot", "dump", "quit"};
+constexpr const char* kActionKeys[] = {"tap", "tap_text", "stroke", "tap_at", "pause", "screenshot", "dump", "quit"};
+
+// One [x, y] pair in 0..1, or nothing with the reason in error.
+std::optional<Vector2> ReadPoint(const json& p, const char* what, std::string& error) {
+  if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+    error = std::string(what) + " must be [x, y] number pairs";
+    return std::nullopt;
+  }
+  // Checked as read, before narrowing: a double beyond float's range has no float value.
+  const double x = p[0].get<double>(), y = p[1].get<double>();
+  if (!(x >= 0 && x <= 1 && y >= 0 && y <= 1)) {
+    error = std::string(what) + " must lie in 0..1";
+    return std::nullopt;
+  }
+  return Vector2{static_cast<float>(x), static_cast<float>(y)};
+}
 
 std::optional<ScriptAction> ReadAction(const json& j, std::string& error) {
   // One action per line: a second one on the same line would be silently dropped.
@@ -34,22 +49,19 @@ std::optional<ScriptAction> ReadAction(const json& j, std::string& error) {
     if (s.is_array() && !s.empty()) {
       ScriptStroke stroke;
       for (const json& p : s) {
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
-          error = "stroke points must be [x, y] number pairs";
-          return std::nullopt;
-        }
-        // Checked as read, before narrowing: a double beyond float's range has no float value.
-        const double x = p[0].get<double>(), y = p[1].get<double>();
-        if (!(x >= 0 && x <= 1 && y >= 0 && y <= 1)) {
-          error = "stroke points must lie in 0..1";
-          return std::nullopt;
-        }
-        stroke.points.push_back({static_cast<float>(x), static_cast<float>(y)});
+        const std::optional<Vector2> point = ReadPoint(p, "stroke points", error);
+        if (!point) return std::nullopt;
+        stroke.points.push_back(*point);
       }
       return stroke;
     }
     error = "stroke must be \"answer\" or a list of points";
     return std::nullopt;
+  }
+  if (j.contains("tap_at")) {
+    const std::optional<Vector2> point = ReadPoint(j["tap_at"], "tap_at", error);
+    if (!point) return std::nullopt;
+    return ScriptTapAt{*point};
   }
   if (j.contains("pause") && j["pause"].is_boolean()) return ScriptPause{j["pause"].get<bool>()};
   if (j.contains("screenshot") && j["screenshot"].is_string()) return ScriptScreenshot{j["screenshot"].get<std::string>()};
@@ -59,7 +71,7 @@ std::optional<ScriptAction> ReadAction(const json& j, std::string& error) {
     error = "quit must be true";
     return std::nullopt;
   }
-  error = "no known action (tap, tap_text, stroke, pause, screenshot, dump, quit)";
+  error = "no known action (tap, tap_text, stroke, tap_at, pause, screenshot, dump, quit)";
   return std::nullopt;
 }
 
@@ -150,6 +162,9 @@ std::string Describe(const ScriptAction& action) {
     std::string operator()(const ScriptTapText& a) const { return "tap_text \"" + a.text + "\""; }
     std::string operator()(const ScriptStroke& a) const {
       return a.answer ? std::string("stroke answer") : "stroke of " + std::to_string(a.points.size()) + " points";
+    }
+    std::string operator()(const ScriptTapAt& a) const {
+      return "tap_at " + std::to_string(a.point.x) + "," + std::to_string(a.point.y);
     }
     std::string operator()(const ScriptPause& a) const { return a.paused ? "pause" : "resume"; }
     std::string operator()(const ScriptScreenshot& a) const { return "screenshot " + a.path; }

@@ -4,6 +4,7 @@
 //   {"at":4,"tap_text":"Day 3"}         tap the first active button whose label reads that text
 //   {"at":5,"stroke":"answer"}          draw the current stage's answer stroke
 //   {"at":5,"stroke":[[x,y],...]}       press, drag one point per frame, release (0-1, origin top-left)
+//   {"at":5,"tap_at":[x,y]}             press and release at one point in one frame (0-1, origin top-left)
 //   {"at":6,"pause":true}               application pause (false: resume)
 //   {"at":7,"screenshot":"file.png"}    write the frame to a PNG
 //   {"at":7,"dump":"file.json"}         write the scene tree as JSON
@@ -25,13 +26,14 @@ struct ScriptStroke {
   bool answer = false;
   std::vector<Vector2> points;  // normalised screen coordinates, origin top-left
 };
+struct ScriptTapAt { Vector2 point; };  // normalised screen coordinates, origin top-left
 struct ScriptPause { bool paused = true; };
 struct ScriptScreenshot { std::string path; };
 struct ScriptDump { std::string path; };
 struct ScriptQuit {};
 
-using ScriptAction = std::variant<ScriptTap, ScriptTapText, ScriptStroke, ScriptPause, ScriptScreenshot, ScriptDump,
-                                  ScriptQuit>;
+using ScriptAction = std::variant<ScriptTap, ScriptTapText, ScriptStroke, ScriptTapAt, ScriptPause, ScriptScreenshot,
+                                  ScriptDump, ScriptQuit>;
 
 struct ScriptStep {
   double at = 0;

@@ -28,6 +28,14 @@ void ScriptRunner::BeforeFrame() {
   SendPointerOpsForThisFrame();
 }
 
+void ScriptRunner::Append(ScriptAction action) {
+  ScriptStep step;
+  step.at = static_cast<double>(_engine.FrameCount()) / _fps;
+  step.action = std::move(action);
+  _script.steps.push_back(std::move(step));
+  _framesSinceDone = 0;
+}
+
 void ScriptRunner::AfterFrame(const Framebuffer& framebuffer) {
   for (const PendingOutput& shot : _screenshots) {
     if (framebuffer.SavePng(shot.path)) {
@@ -74,6 +82,7 @@ void ScriptRunner::Run(const ScriptStep& step) {
     void operator()(const ScriptStroke& a) const {
       if (!self.Stroke(a)) self.Fail(step, "there is no answer stroke for the current stage");
     }
+    void operator()(const ScriptTapAt& a) const { self.TapAt(a.point); }
     void operator()(const ScriptPause& a) const { self._engine.SendApplicationPause(a.paused); }
     void operator()(const ScriptScreenshot& a) const { self._screenshots.push_back({a.path, self._next}); }
     void operator()(const ScriptDump& a) const { self._dumps.push_back({a.path, self._next}); }
@@ -133,6 +142,14 @@ bool ScriptRunner::Stroke(const ScriptStroke& stroke) {
   }
   QueueStroke(points);
   return true;
+}
+
+void ScriptRunner::TapAt(Vector2 normalised) {
+  const Vector2 size = Screen::Size();
+  const Vector2 point{normalised.x * size.x, (1.0f - normalised.y) * size.y};
+  _pointer.push_back({PointerOp::Down, point});
+  _pointer.push_back({PointerOp::Up, point});
+  _pointer.push_back({PointerOp::EndFrame, {}});
 }
 
 void ScriptRunner::QueueStroke(const std::vector<Vector2>& screenPoints) {

@@ -37,6 +37,10 @@ class ScriptRunner {
 
   void SetAnswerStrokeProvider(AnswerStrokeProvider provider) { _answer = std::move(provider); }
 
+  // Adds an action that runs before the next frame, for a player that decides as the game goes
+  // (autoplay). The runner's own script must hold no step timed later than now.
+  void Append(ScriptAction action);
+
   void BeforeFrame();
   void AfterFrame(const Framebuffer& framebuffer);
 
@@ -65,6 +69,7 @@ class ScriptRunner {
   bool TapText(const ScriptTapText& tap);
   bool Stroke(const ScriptStroke& stroke);
   bool TapObject(SceneObject& object, const std::string& what);
+  void TapAt(Vector2 normalised);
   void QueueStroke(const std::vector<Vector2>& screenPoints);
   void SendPointerOpsForThisFrame();
   void Fail(const ScriptStep& step, const std::string& why);

@@ -95,13 +95,19 @@ bool Usable(Vector2 p) {
 }  // namespace
 
 void EventSystem::InjectPointerDown(Vector2 p) {
-  if (Usable(p)) _queue.push_back({EventKind::Down, p});
+  if (!Usable(p)) return;
+  _queue.push_back({EventKind::Down, p});
+  if (_pointerObserver) _pointerObserver(PointerPhase::Down, p);
 }
 void EventSystem::InjectPointerMove(Vector2 p) {
-  if (Usable(p)) _queue.push_back({EventKind::Move, p});
+  if (!Usable(p)) return;
+  _queue.push_back({EventKind::Move, p});
+  if (_pointerObserver) _pointerObserver(PointerPhase::Move, p);
 }
 void EventSystem::InjectPointerUp(Vector2 p) {
-  if (Usable(p)) _queue.push_back({EventKind::Up, p});
+  if (!Usable(p)) return;
+  _queue.push_back({EventKind::Up, p});
+  if (_pointerObserver) _pointerObserver(PointerPhase::Up, p);
 }
 
 void EventSystem::ProcessInput() {

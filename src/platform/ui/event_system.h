@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,10 @@ class EventSystem : public EngineSystem {
   void InjectPointerUp(Vector2 screenPoint);
   // Dispatches the queued events now (the input step calls it).
   void ProcessInput();
+  // Told of every pointer event accepted for the queue, whatever injected it (a session recorder).
+  enum class PointerPhase { Down, Move, Up };
+  using PointerObserver = std::function<void(PointerPhase, Vector2 screenPoint)>;
+  void SetPointerObserver(PointerObserver observer) { _pointerObserver = std::move(observer); }
   int PendingCount() const { return static_cast<int>(_queue.size()); }
 
   // ---- ray casts
@@ -115,6 +120,7 @@ class EventSystem : public EngineSystem {
   Engine& _engine;
   EventSystem* _previous = nullptr;
   std::vector<PendingEvent> _queue;
+  PointerObserver _pointerObserver;
   std::vector<PendingEvent> _processing;
   PointerEventData _pointer;
   bool _havePosition = false;
