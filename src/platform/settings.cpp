@@ -179,7 +179,39 @@ std::string Settings::SupportEmail() const { return GetString("support_email"); 
 std::string Settings::TermsOfUseUrl() const { return GetString("terms_of_use_url"); }
 std::string Settings::PrivacyPolicyUrl() const { return GetString("privacy_policy_url"); }
 std::string Settings::SocialPageUrl() const { return GetString("social_page_url"); }
-std::vector<std::string> Settings::PromotedGamePages() const { return GetStringList("promoted_games"); }
+std::vector<PromotedGame> Settings::PromotedGames() const {
+  std::vector<PromotedGame> games;
+  const nlohmann::json* list = Find("promoted_games");
+  if (!list) return games;
+  if (!list->is_array()) {
+    Log::Warning("settings: 'promoted_games' is not a list; using an empty list");
+    return games;
+  }
+  const auto text = [](const nlohmann::json& entry, const char* key) {
+    const auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  for (const auto& entry : *list) {
+    PromotedGame game;
+    if (entry.is_string()) {
+      game.urlAndroid = entry.get<std::string>();
+    } else if (entry.is_object()) {
+      game = {text(entry, "name"), text(entry, "android"), text(entry, "ios"), text(entry, "clip")};
+    }
+    if (game.urlAndroid.empty()) {
+      Log::Warning("settings: an entry of 'promoted_games' has no Android store page; skipped");
+      continue;
+    }
+    games.push_back(std::move(game));
+  }
+  return games;
+}
+
+std::vector<std::string> Settings::PromotedGamePages() const {
+  std::vector<std::string> pages;
+  for (PromotedGame& game : PromotedGames()) pages.push_back(std::move(game.urlAndroid));
+  return pages;
+}
 
 std::string Settings::AdUnitId(StorePlatform platform, AdUnitKind kind) const {
   return GetString(Join(Join("ad_units", PlatformKey(platform)), AdUnitKey(kind)));

@@ -26,6 +26,14 @@ struct AdSimulationSettings {
   double rewardedSeconds = 15.0;            // how long a rewarded ad plays before it pays
 };
 
+// One of the maker's other games, promoted by the cross-promotion button and the simulated ads.
+struct PromotedGame {
+  std::string name;        // the displayed name
+  std::string urlAndroid;  // its store page on the Android store
+  std::string urlIos;      // its store page on the iOS store
+  std::string clip;        // which of the game's promotional clips plays for it
+};
+
 // The game's settings. Addresses and keys have no built-in values: a missing one reads as empty text,
 // so nothing outside can be reached by accident with a made-up address or key.
 class Settings {
@@ -48,6 +56,10 @@ class Settings {
   std::string TermsOfUseUrl() const;
   std::string PrivacyPolicyUrl() const;
   std::string SocialPageUrl() const;
+  // Each entry of "promoted_games": an object with "name", "android", "ios" and "clip", or (older
+  // files) just the Android store page. Entries of another kind, or with no Android page, are skipped.
+  std::vector<PromotedGame> PromotedGames() const;
+  // The Android store pages of PromotedGames(), in order.
   std::vector<std::string> PromotedGamePages() const;
   std::string AdUnitId(StorePlatform platform, AdUnitKind kind) const;
   // The rewarded ad unit ids in order: "rewarded" holds one id or a list of them.

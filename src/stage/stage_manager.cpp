@@ -29,6 +29,7 @@
 #include "stage/hint_btn.h"
 #include "stage/image_set.h"
 #include "stage/line_drawer.h"
+#include "stagelist/stage_list_manager.h"
 #include "state/cleared_stage_level.h"
 #include "state/interstitial_show_times.h"
 
@@ -40,6 +41,13 @@ std::size_t LevelIndex(int level, std::size_t count) {
   const long long n = static_cast<long long>(count);
   const long long r = (static_cast<long long>(level) - 1) % n;
   return static_cast<std::size_t>(r < 0 ? r + n : r);
+}
+
+// The remote settings now, or their built-in values in a scene that runs no store.
+const RemoteConfigDataStore& RemoteSettings() {
+  if (const RemoteConfigDataStore* store = RemoteConfigDataStore::Instance()) return *store;
+  static const RemoteConfigDataStore builtIn;
+  return builtIn;
 }
 
 }  // namespace
@@ -55,6 +63,7 @@ void StageManager::Start() {
   StartUpHookCoinLabel();
   StartUpHookStageList();
   for (const ImageSetModel& model : _imageSetModels) _imageSetModelDic[model.Id] = model;
+  StartUpHookCrossPromotion();
   StartUpHookAdvertising();
 
   _btnNext->OnClickAsObservable().Subscribe([this] { OnNextClicked(); }).AddTo(&Owner());
@@ -86,6 +95,7 @@ void StageManager::Init(int currentLevel) {
   StageStartHookPresentVisibility();
   _wrongCount = 0;
   _btnNext->Owner().SetActive(false);
+  StageStartHideCrossPromotion();
   StageStartHookHintButton();
   stageId = GetStageIdFromLevel(_currentLevel);
   SetDayText(_currentLevel);
@@ -101,7 +111,7 @@ void StageManager::Init(int currentLevel) {
 }
 
 int StageManager::GetStageIdFromLevel(int level) const {
-  const std::vector<int>& idList = RemoteConfigDataStore::Instance()->StageIdList.Value;
+  const std::vector<int>& idList = RemoteSettings().StageIdList.Value;
   const int n = static_cast<int>(idList.size());
   Log::Info("idList: " + std::to_string(n));
   const int id = n > 0 ? idList[LevelIndex(level, idList.size())] : 0;
@@ -173,7 +183,7 @@ void StageManager::OnNextClicked() {
 }
 
 void StageManager::FlipToNextStage() {
-  if (RemoteConfigDataStore::Instance()->IsPagingAniActive.Value) {
+  if (RemoteSettings().IsPagingAniActive.Value) {
     StartRoutine(_init());
   } else {
     Init(_currentLevel);
@@ -199,8 +209,8 @@ Routine StageManager::Capture() {
 }
 
 // ---- hooks --------------------------------------------------------------------------------------
-// What the coins, presents, advertising, analytics, room, haptics and hint do at each point of the
-// sequences above; the stage list, rating and cross-promotion points are still empty.
+// What the coins, presents, advertising, analytics, room, haptics, hint, stage list, rating and
+// cross-promotion button do at each point of the sequences above.
 
 void StageManager::StartUpHookCoinLabel() {
   TotalCoinObserver* wallet = TotalCoinObserver::SingletonPtr();
@@ -215,7 +225,14 @@ void StageManager::StartUpHookCoinLabel() {
       .AddTo(&Owner());
   _totalCoinText->SetText(std::to_string(wallet->Coin.Value()));
 }
-void StageManager::StartUpHookStageList() {}
+void StageManager::StartUpHookStageList() {
+  if (!_stageList) return;
+  _stageList->OnClickOne().Subscribe([this](int index) { Init(index + 1); }).AddTo(&Owner());
+}
+
+void StageManager::StartUpHookCrossPromotion() {
+  if (_myAppVideoClip) _myAppVideoClip->Owner().SetActive(false);
+}
 
 void StageManager::StartUpHookAdvertising() {
   MediationAdManager* ads = MediationAdManager::Instance();
@@ -268,7 +285,13 @@ void StageManager::SuccessHookHaptic() {
 void StageManager::NextShownHookRating() {
   if (ClearedStageLevel::Value() == rateLevel && _ratingPanel) _ratingPanel->Show();
 }
-void StageManager::NextShownHookCrossPromotion() {}
+void StageManager::NextShownHookCrossPromotion() {
+  if (_myAppVideoClip) _myAppVideoClip->Owner().SetActive(true);
+}
+// Next goes with Init: a level picked while a solved stage waits must not keep the button up.
+void StageManager::StageStartHideCrossPromotion() {
+  if (_myAppVideoClip) _myAppVideoClip->Owner().SetActive(false);
+}
 
 void StageManager::StartUpHookHintButton() {
   _btnHint->OnClickAsObservable().Subscribe([this] { OnHintClicked(); }).AddTo(&Owner());
@@ -310,8 +333,13 @@ void StageManager::ShowAnswerForHint() {
 }
 
 void StageManager::AdvanceHook() {
+  AdvanceHookCrossPromotion();
   TotalCoinObserver* wallet = TotalCoinObserver::SingletonPtr();
   _advanceRoutine = StartRoutine(PayStageCoinsAndGoOn(wallet ? wallet->Coin.Value() : 0));
+}
+
+void StageManager::AdvanceHookCrossPromotion() {
+  if (_myAppVideoClip) _myAppVideoClip->Owner().SetActive(false);
 }
 
 Routine StageManager::PayStageCoinsAndGoOn(int coin) {
@@ -337,7 +365,7 @@ Routine StageManager::PayStageCoinsAndGoOn(int coin) {
 }
 
 void StageManager::ShowInterstitialIfNeed() {
-  const int firstShow = RemoteConfigDataStore::Instance()->InterstitialFirstShow.Value;
+  const int firstShow = RemoteSettings().InterstitialFirstShow.Value;
   InterstitialTimer* timer = InterstitialTimer::Instance();
   MediationAdManager* ads = MediationAdManager::Instance();
   if (ClearedStageLevel::Value() >= firstShow && timer && timer->CanShow() && ads) {

@@ -26,6 +26,7 @@ class RatingPanel;
 class RoomManager;
 class SkinGetPanel;
 class SkinImageSetter;
+class StageListManager;
 class StageFlip;
 class Text;
 
@@ -64,6 +65,8 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   Ref<RoomManager> _roomManager;             // owner of the room button; unset: no room
   int rateLevel = 4;                         // the cleared level whose Next brings the rating request
   Ref<RatingPanel> _ratingPanel;             // unset: no rating request
+  Ref<StageListManager> _stageList;          // levels picked from the list are played; unset: no list
+  Ref<Button> _myAppVideoClip;               // the cross-promotion button; unset: none
 
   void Awake() override;
   void Start() override;
@@ -107,6 +110,7 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   // Hook points for the features around the puzzle loop, in the order the sequences reach them.
   void StartUpHookCoinLabel();
   void StartUpHookStageList();
+  void StartUpHookCrossPromotion();
   void StartUpHookAdvertising();
   void StartUpHookRoomButton();
   void StageStartHookCoinGain();
@@ -124,6 +128,8 @@ class StageManager : public SelfRegisteringSingleton<StageManager> {
   void WrongStrokeHook();
   void SuccessHookHideHint();
   void AdvanceHook();
+  void AdvanceHookCrossPromotion();
+  void StageStartHideCrossPromotion();
 
   int stageId = 0;
   std::map<int, ImageSetModel> _imageSetModelDic;

@@ -98,17 +98,19 @@ std::string SystemInfo::LanguageOfLocale(std::string_view locale) {
 std::string SystemInfo::SystemLanguage() {
   const InfoState& s = State();
   if (!s.languageOverride.empty()) return s.languageOverride;
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    std::string code;
-    for (SDL_Locale* l = locales; l->language && code.empty(); ++l) code = LanguageOfLocale(l->language);
-    SDL_free(locales);
-    if (!code.empty()) return code;
-  }
+  // The environment in the order the C library ranks it for messages. SDL's list puts $LANG
+  // first and skips $LC_ALL, so LC_ALL=ja_JP with LANG=en_US would read as English there.
   for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(var);
     if (!value) continue;
     // $LANGUAGE is a colon-separated preference list; its first entry counts.
     const std::string code = LanguageOfLocale(value);
+    if (!code.empty()) return code;
+  }
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    std::string code;
+    for (SDL_Locale* l = locales; l->language && code.empty(); ++l) code = LanguageOfLocale(l->language);
+    SDL_free(locales);
     if (!code.empty()) return code;
   }
   return "en";

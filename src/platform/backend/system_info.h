@@ -17,7 +17,8 @@ class SystemInfo {
   static std::string OperatingSystem();
 
   // Two-letter (or three-letter) ISO 639 code in lower case, e.g. "ja" or "en": the override,
-  // else the desktop's preferred locale, else $LANGUAGE/$LC_ALL/$LC_MESSAGES/$LANG, else "en".
+  // else the first of $LANGUAGE/$LC_ALL/$LC_MESSAGES/$LANG that names a language, else the
+  // desktop's preferred locale, else "en".
   static std::string SystemLanguage();
   // From --lang; an empty code removes the override.
   static void SetLanguageOverride(const std::string& code);
