@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <thread>
 
+#include "autoplayer.h"
 #include "game_boot.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl_window_backend.h"
@@ -16,7 +18,10 @@
 #include "platform/frame_timing.h"
 #include "platform/log.h"
 #include "platform/script/headless_script.h"
+#include "platform/script/input_recorder.h"
 #include "platform/script/script_runner.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/screen.h"
 #include "scenes/game_session.h"
 
 namespace dm {
@@ -50,6 +55,7 @@ bool StartFirstScene(GameSession& session, const LaunchOptions& options) {
 // The first option given that only a headless run reads, or nothing: a window would ignore it.
 std::string HeadlessOnlyOptionGiven(const LaunchOptions& options) {
   if (!options.scriptFile.empty()) return "--script";
+  if (options.autoplayLevels) return "--autoplay";
   if (options.seconds) return "--seconds";
   if (options.frames) return "--frames";
   if (!options.screenshotFile.empty()) return "--screenshot";
@@ -65,10 +71,68 @@ int ReportScriptCutOff() {
   return kExitScriptFailed;
 }
 
+// With --record: every pointer stroke and pause of the session, written as a replayable script. The
+// recording ends (and its "quit" line is written) when this goes, before the session does.
+class SessionRecording {
+ public:
+  SessionRecording(GameSession& session, std::unique_ptr<InputRecorder> recorder)
+      : _session(session), _recorder(std::move(recorder)) {}
+  ~SessionRecording() {
+    _session.Events().SetPointerObserver(nullptr);
+    _session.SetPauseObserver(nullptr);
+  }
+  SessionRecording(const SessionRecording&) = delete;
+  SessionRecording& operator=(const SessionRecording&) = delete;
+
+ private:
+  GameSession& _session;
+  std::unique_ptr<InputRecorder> _recorder;
+};
+
+std::unique_ptr<SessionRecording> StartRecording(const LaunchOptions& options, GameSession& session) {
+  if (options.recordFile.empty()) return nullptr;
+  Engine& engine = session.GetEngine();
+  auto recorder = std::make_unique<InputRecorder>(options.recordFile, [&engine] { return engine.Time(); });
+  if (!recorder->IsOpen()) {
+    Log::Error("--record: cannot write " + options.recordFile + "; the session is not recorded");
+    return nullptr;
+  }
+  InputRecorder* sink = recorder.get();
+  session.Events().SetPointerObserver(
+      [sink](EventSystem::PointerPhase phase, Vector2 point) { sink->Pointer(phase, point, Screen::Size()); });
+  session.SetPauseObserver([sink](bool paused) { sink->Pause(paused); });
+  Log::Info("recording the session's input to " + options.recordFile);
+  return std::make_unique<SessionRecording>(session, std::move(recorder));
+}
+
+// The built-in player's run: until it has solved its levels (or is stuck), then its summary line.
+int RunAutoplay(const LaunchOptions& options, HeadlessBackend& backend, GameSession& session) {
+  Autoplayer player(session, *options.autoplayLevels, options.fps);
+  if (!StartFirstScene(session, options)) return kExitBadUsage;
+  const auto started = std::chrono::steady_clock::now();
+  for (long i = 0; i < kMaxFrames && !player.Finished(); ++i) {
+    if (!session.PumpEvents()) break;
+    player.BeforeFrame();
+    session.Frame(1.0f / options.fps);
+    player.AfterFrame(backend.ScreenImage());
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const std::string summary = player.Summary(wall);
+  Log::Info(summary);
+  std::printf("%s\n", summary.c_str());
+  if (!options.screenshotFile.empty() && !backend.ScreenImage().SavePng(options.screenshotFile)) {
+    Log::Error("cannot write screenshot " + options.screenshotFile);
+    return kExitFailed;
+  }
+  return player.Failed() || player.Solved() < *options.autoplayLevels ? kExitScriptFailed : kExitOk;
+}
+
 int RunHeadless(const LaunchOptions& options) {
   HeadlessBackend backend(options.width, options.height);
   GameSession session(backend, LoadContent(options), options.fps);
   Engine& engine = session.GetEngine();
+  const std::unique_ptr<SessionRecording> recording = StartRecording(options, session);
+  if (options.autoplayLevels) return RunAutoplay(options, backend, session);
 
   std::unique_ptr<ScriptRunner> runner;
   if (!options.scriptFile.empty()) {
@@ -126,6 +190,7 @@ int RunWindow(const LaunchOptions& options) {
   auto backend = SdlWindowBackend::Create(windowOptions);
   if (!backend) return 1;
   GameSession session(*backend, LoadContent(options), 0);
+  const std::unique_ptr<SessionRecording> recording = StartRecording(options, session);
   if (!StartFirstScene(session, options)) return kExitBadUsage;
 
   using Clock = std::chrono::steady_clock;
