@@ -22,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/line_renderer.h"
 #include "platform/ui/mask.h"
+#include "platform/ui/outline_effect.h"
 #include "platform/anim/particle_system.h"
 #include "platform/ui/text.h"
 #include "present/present_bar_builder.h"
@@ -209,17 +210,16 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   screen.canvasRoot = kit.Root("StageCanvas", CanvasKind::Camera, SortOrder{0});
   screen.canvas = screen.canvasRoot->GetComponent<Canvas>();
   // Every dot lies wholly inside the 9:16 area, so a letterboxed screen shows no cut edge, and in the
-  // free space below the buttons, never under the caption, the card or a button.
-  for (const auto& [x, y, r] : {std::tuple{965.f, 165.f, 95.f}, {800.f, 62.f, 42.f}}) {
+  // free space between the pen and room buttons above the banner, never under the caption, the card,
+  // the eraser caption or a button.
+  for (const auto& [x, y, r] : {std::tuple{600.f, 240.f, 74.f}, {430.f, 150.f, 36.f}}) {
     kit.Panel(kit.Node(screen.canvasRoot, "Dot", {0, 0}, {2 * r, 2 * r}, {x, y}), palette::kBackgroundDots,
               {.cornerRadius = r});
   }
-  SceneObject* cardShadow = kit.Node(screen.canvasRoot, "CardShadow", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY - 14});
-  kit.Panel(cardShadow,
-            palette::kShadow, {.cornerRadius = 36});
+  // The opaque card draws its own shadow: only the band below it, where the shadow shows.
   SceneObject* card = kit.Node(screen.canvasRoot, "Card", {0, 0}, {1024, 1024}, {kPictureCenterX, kPictureCenterY});
-  kit.Panel(card,
-            palette::kPaper, {.cornerRadius = 36});
+  kit.Panel(card, palette::kPaper, {.cornerRadius = 36});
+  card->AddComponent<ShadowEffect>(palette::kShadow, Vector2{0, -14});
   screen.picture = kit.Node(screen.canvasRoot, "Picture", {0, 0}, {kPictureSize, kPictureSize},
                             {kPictureCenterX, kPictureCenterY});
   SceneObject* stageParent = kit.Stretched(screen.picture, "StageParent");
@@ -342,7 +342,7 @@ void BuildGameScene(Engine& engine, const GameContent& content) {
   ghost->_lineDrawer = drawer;
   ghost->_stageManager = flow;
   auto* wobble = engine.CreateObject("CardWobble")->AddComponent<CardWobble>();
-  wobble->_targets = {cardShadow, card, screen.picture};
+  wobble->_targets = {card, screen.picture};
   const Ref<CardWobble> wobbleRef(wobble);
   flow->OnWrongStroke()
       .Subscribe([wobbleRef] {
