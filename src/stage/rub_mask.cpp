@@ -8,6 +8,14 @@ namespace dm {
 
 RubMask::Change RubMask::Follow(const Texture& texture, const Placement& placement) {
   _stampedNow = false;
+  if (_leftOver && texture.Id() == _textureId && !(placement == _placement)) {
+    // A finished stroke's patch (fading out) stays where it was drawn: the texture no longer holds it.
+    const Texture::Changes changes = texture.ChangesSince(_generation);
+    if (!changes.unknown && !changes.AnyWritten()) {
+      _generation = texture.Generation();
+      return Change::None;
+    }
+  }
   if (texture.Id() != _textureId || !(placement == _placement) || _stamped.empty()) {
     Rebuild(texture, placement);
     return _stampedNow ? Change::Painted : Change::None;

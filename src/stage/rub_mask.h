@@ -36,7 +36,8 @@ class RubMask {
   static constexpr int kTile = 32;
 
   // Follows the texture: new paint raises the mask; a transparent fill of the whole texture ends the
-  // marks (an opaque one covers everything). A new texture or placement rebuilds the mask once.
+  // marks (an opaque one covers everything). A new texture or placement rebuilds the mask once, except
+  // that ended marks keep their place until new paint comes (the picture may move while they fade).
   Change Follow(const Texture& texture, const Placement& placement);
   // Forgets every mark (the texture is read afresh at the next Follow).
   void Clear();

@@ -8,6 +8,7 @@
 
 #include "platform/ui/canvas.h"
 #include "scenes/game_scene.h"
+#include "stage/eraser_reveal.h"
 #include "stage/image_set.h"
 #include "state/cleared_stage_level.h"
 #include "support/game_fixture.h"
@@ -111,12 +112,14 @@ TEST_F(EraserRevealInGameTest, TheRubbedPatchFadesOutAfterTheRelease) {
     if (!Same(before.At(at), released.At(at))) scribble.push_back(at);
   }
   ASSERT_GT(scribble.size(), 8u) << "the patch stays visible in the frame of the release and fades from there";
+  // Half-way through the fade (the card wobbles meanwhile, so its pixels are not compared here).
   RunFor(0.12);
-  const Pixels fading = Snapshot();
-  int between = 0;
-  for (const Vector2& at : scribble) between += !Same(fading.At(at), before.At(at)) && !Same(fading.At(at), released.At(at));
-  EXPECT_GT(between, int(scribble.size()) / 2) << "half-way through the fade the patch is partly transparent";
-  RunFor(0.3);
+  const EraserReveal& reveal = *session->GetEngine().FindObject("EraserMasked")->GetComponent<EraserReveal>();
+  EXPECT_GT(reveal.Opacity(), 0.25f);
+  EXPECT_LT(reveal.Opacity(), 0.75f);
+  EXPECT_FALSE(reveal.Mask().IsEmpty());
+  RunFor(0.4);
+  EXPECT_TRUE(reveal.Mask().IsEmpty());
   const Pixels later = Snapshot();
   for (const Vector2& at : scribble) EXPECT_TRUE(Same(later.At(at), before.At(at))) << "after the fade the scribble is back";
 }

@@ -67,6 +67,8 @@ TEST(RubMaskTest, AWipeEndsTheMarksWhichStayUntilTheNextPaintOrAClear) {
   EXPECT_EQ(mask.Follow(t, PlacementAt(1)), RubMask::Change::Ended);
   EXPECT_EQ(CoverageAtTexel(mask, 175, 150), 255) << "left for the owner to fade";
   EXPECT_EQ(mask.Follow(t, PlacementAt(1)), RubMask::Change::None);
+  EXPECT_EQ(mask.Follow(t, PlacementAt(0.9f)), RubMask::Change::None) << "the picture moved while the marks fade";
+  EXPECT_EQ(CoverageAtTexel(mask, 175, 150), 255) << "ended marks keep their place";
   Rub(t, {100, 40}, {250, 40});
   EXPECT_EQ(mask.Follow(t, PlacementAt(1)), RubMask::Change::Painted);
   EXPECT_EQ(CoverageAtTexel(mask, 175, 150), 0) << "a new stroke starts from a clean mask";
