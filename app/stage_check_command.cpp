@@ -15,6 +15,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "scenes/game_session.h"
+#include "shell/gdpr_manager.h"
 #include "stage/image_set.h"
 #include "stage/line_drawer.h"
 #include "stage/stage_manager.h"
@@ -32,7 +33,7 @@ class StageChecker {
     _session.GetEngine().LoadScene(kGameSceneName);
     _session.RunFor(0.1);
     StageManager* flow = StageManager::Singleton.Get();
-    if (!flow || !LineDrawer::Singleton) {
+    if (!flow || !flow->HasStarted() || !LineDrawer::Singleton) {
       _problems.push_back("the stage screen did not start");
       return;
     }
@@ -146,6 +147,8 @@ int RunStageCheck(const LaunchOptions& options) {
   // Only problems are worth printing; the play-through's own log stays quiet.
   Log::AddSink(capture);
   Prefs::SetStore(SqliteStore::InMemory());
+  // The check plays every stage, as a player who has agreed on the consent screen.
+  Prefs::Store().SetInt(GDPRManager::GDPR_OK_KEY, GDPRManager::GDPR_OK_VALUE);
   std::vector<std::string> problems;
   {
     HeadlessBackend backend(options.width, options.height);

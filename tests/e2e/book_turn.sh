@@ -25,6 +25,7 @@ printf '{"remote_config_url": "file://%s/payload.json"}\n' "$work" > online.json
   echo '{"at":10.3,"dump":"end.json"}'
   echo '{"at":10.4,"quit":true}'
 } > play.jsonl
+give_consent data
 "$game" --headless --size 540x960 --data-dir data --settings online.json --script play.jsonl --log turn.log 2>/dev/null ||
   fail "turn run failed"
 expect_contains turn.log "----RC ApplyValue-----"

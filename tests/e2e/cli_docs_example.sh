@@ -23,6 +23,7 @@ missing = {"tap", "tap_text", "stroke", "pause", "screenshot", "dump", "quit"} -
 assert not missing, "the example does not show " + ", ".join(sorted(missing))
 PY
 
+give_consent data
 "$game" --headless --data-dir data --script example.jsonl --log example.log 2>/dev/null ||
   fail "the example script exited $?"
 for file in $(python3 -c 'import json

@@ -20,6 +20,7 @@ whole_lines() {  # file
 }
 
 # Two runs appending to one file.
+give_consent data
 "$game" --headless --data-dir data --frames 3 --log game.log 2>/dev/null || fail "first run failed"
 first_run_lines=$(wc -l < game.log)
 "$game" --headless --data-dir data --frames 3 --log game.log 2>/dev/null || fail "second run failed"

@@ -12,6 +12,7 @@ cat > nofill.json <<'JSON'
 {"ad_simulation": {"fill_rate": 0, "failure_rate": 0, "init_seconds": 0.2, "latency_seconds": 0.3}}
 JSON
 play() {  # dir script log
+  give_consent "$1"
   "$game" --headless --scene GameScene --data-dir "$1" --settings nofill.json --script "$2" --log "$3" 2>/dev/null
 }
 # The stored selection and the unlocked ids (ascending, comma-joined) from 'prefs dump'.

@@ -46,6 +46,7 @@ touch "$root/var/lib/dpkg/status"
 dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >dpkg-install.log 2>&1 \
   || { cat dpkg-install.log >&2; fail "dpkg could not install the package"; }
 dpkg --root="$root" -s doodlemere | grep -q '^Status: install ok installed' || fail "dpkg does not list the package as installed"
+give_consent "$work/data"
 (cd / && "$root/usr/bin/doodlemere" --headless --seconds 5 --data-dir "$work/data" --log "$work/run.log" 2>/dev/null) \
   || fail "the installed game did not run"
 expect_contains run.log "INFO Assets from $root/usr/share/doodlemere"

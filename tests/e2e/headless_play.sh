@@ -14,6 +14,7 @@ cat > play.jsonl <<'JSON'
 {"at":8.2,"dump":"day2.json"}
 {"at":8.3,"quit":true}
 JSON
+give_consent data
 "$game" --headless --data-dir data --script play.jsonl --log game.log 2>/dev/null || fail "script run exited $?"
 
 expect_contains loading.json '"name": "BarTrack"'
@@ -42,6 +43,7 @@ PY
 cat > last_stroke.jsonl <<'JSON'
 {"at":4.2,"stroke":"answer"}
 JSON
+give_consent data_last
 "$game" --headless --data-dir data_last --script last_stroke.jsonl --log last_stroke.log 2>/dev/null ||
   fail "run ending with a stroke exited $?"
 expect_contains last_stroke.log 'draw result:DrawResult instance: { TotalCount: '
@@ -52,6 +54,7 @@ cat > tap.jsonl <<'JSON'
 {"at":4.0,"stroke":[[0.5,0.47]]}
 {"at":4.3,"quit":true}
 JSON
+give_consent data2
 "$game" --headless --data-dir data2 --script tap.jsonl --log tap.log 2>/dev/null || fail "tap run failed"
 expect_contains tap.log 'TotalCount: 2, '
 expect_contains tap.log 'Distance: 0, RectWidth: 0, RectHeight: 0 }'
@@ -62,6 +65,7 @@ cat > resume.jsonl <<'JSON'
 {"at":4.0,"dump":"resume.json"}
 {"at":4.1,"quit":true}
 JSON
+give_consent data3
 "$game" --headless --data-dir data3 --script resume.jsonl 2>/dev/null || fail "resume run failed"
 expect_contains resume.json '"text": "Day6"'
 
@@ -70,6 +74,7 @@ cat > missing.jsonl <<'JSON'
 {"at":0.5,"tap":"NoSuchButton"}
 JSON
 set +e
+give_consent data4
 "$game" --headless --data-dir data4 --script missing.jsonl --log missing.log 2>/dev/null
 status=$?
 set -e

@@ -12,6 +12,7 @@ enter_workdir
 run() {  # log data-dir [options...]
   local log="$1" data="$2"
   shift 2
+  give_consent "$data"
   set +e
   timeout -k 5 120 "$game" --headless --data-dir "$data" --log "$log" "$@" 2>/dev/null
   local status=$?

@@ -31,6 +31,7 @@ fi
 
 # Run the installed game from an unrelated directory, with the source tree out of reach.
 mkdir elsewhere
+give_consent "$work/data"
 (cd elsewhere && env -u DOODLEMERE_ASSETS "$work/prefix/bin/doodlemere" --headless --seconds 5 \
    --data-dir "$work/data" --screenshot shot.png --log "$work/run.log" 2>/dev/null) || fail "the installed game did not run"
 expect_contains run.log "INFO Assets from $work/prefix/share/doodlemere"

@@ -12,6 +12,7 @@ cat > look.jsonl <<'JSON'
 {"at":0.6,"quit":true}
 JSON
 run() {  # data-dir
+  give_consent "$1"
   "$game" --headless --scene GameScene --data-dir "$1" --script look.jsonl --log "$1.log" 2>/dev/null ||
     fail "run on $1 exited $?"
 }

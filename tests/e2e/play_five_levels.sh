@@ -29,6 +29,7 @@ cat > play.jsonl <<'JSON'
 {"at":44.3,"dump":"day6.json"}
 {"at":44.4,"quit":true}
 JSON
+give_consent data
 "$game" --headless --data-dir data --script play.jsonl --log game.log 2>/dev/null || fail "script run exited $?"
 
 python3 - <<'PY' || fail "the screens along the way are not as expected"

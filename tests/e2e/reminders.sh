@@ -26,6 +26,7 @@ JSON
 
 # A pause in Japanese: eight reminders, the first with text 1, fire times 11 h 54 min on in local time.
 before=$(date +%s)
+give_consent ja
 "$game" --headless --lang ja --data-dir ja --script pause.jsonl --log ja.log 2>/dev/null || fail "Japanese run failed"
 after=$(date +%s)
 reminders ja list.txt
@@ -61,11 +62,13 @@ reminders ja none.txt
 expect_contains none.txt "0 reminders in"
 
 # English by the system language.
+give_consent en
 "$game" --headless --lang en --data-dir en --script pause.jsonl 2>/dev/null || fail "English run failed"
 reminders en en.txt
 expect_contains en.txt $'title=【Many people have difficulty in drawing this picture❗️😫】\tbody=Can you make her happy❓❤️'
 
 # A start from a reminder is counted once; a start from another channel is not.
+give_consent from
 "$game" --headless --data-dir from --seconds 4 --from-notification regularly --log from.log 2>/dev/null || fail "run from a reminder failed"
 expect_contains from.log "Open From Notification"
 [ "$("$game" prefs get CountFromNotification --data-dir from 2>/dev/null)" = 1 ] || fail "the start was not counted"
@@ -81,6 +84,7 @@ status=0
 mkdir -p planted
 echo '{"keep": "me"}' > victim.json
 ln -s "$work/victim.json" planted/reminders.json
+give_consent planted
 "$game" --headless --data-dir planted --script pause.jsonl --log planted.log 2>/dev/null || fail "run with a planted link failed"
 expect_contains planted.log "cannot read"
 [ "$(cat victim.json)" = '{"keep": "me"}' ] || fail "the link's target was changed"
@@ -92,6 +96,7 @@ reminders planted planted.txt
 mkdir -p damaged && echo '{"version": 1, "notifications": [' > damaged/reminders.json
 if "$game" reminders --data-dir damaged > damaged.txt 2> damaged.err; then fail "a damaged file was listed as fine"; fi
 expect_contains damaged.err "is damaged"
+give_consent damaged
 "$game" --headless --data-dir damaged --script pause.jsonl 2>/dev/null || fail "run on a damaged file failed"
 reminders damaged repaired.txt
 [ "$(count_lines repaired.txt)" = 8 ] || fail "no reminders after a damaged file"
@@ -99,6 +104,7 @@ reminders damaged repaired.txt
 # The window: focus moved to the root window pauses, focus back on the game resumes.
 (
   source "$here/window_lib.bash"
+  give_consent data
   start_window window.log 540 960 --data-dir data
   # The manager's start-up check says the game scene is up.
   wait_until 60 "the game scene" grep -q "Not Open From Notification" window.log

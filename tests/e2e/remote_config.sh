@@ -18,6 +18,7 @@ cat > play.jsonl <<'JSON'
 {"at":9.2,"dump":"after_next.json"}
 {"at":9.3,"quit":true}
 JSON
+give_consent data
 "$game" --headless --data-dir data --settings online.json --script play.jsonl --log online.log 2>/dev/null || fail "online run failed"
 expect_contains online.log "----RC ApplyValue-----"
 expect_contains online.log "idList: 4"
@@ -39,6 +40,7 @@ cat > again.jsonl <<'JSON'
 {"at":9.2,"quit":true}
 JSON
 rm data/prefs.sqlite3*
+give_consent data
 "$game" --headless --data-dir data --script again.jsonl --log offline.log 2>/dev/null || fail "second run failed"
 expect_contains offline.log "idList: 4"
 if grep -q "idList: 200" <(sed -n '/script: tap BtnNext/,$p' offline.log); then fail "the built-in list came back"; fi

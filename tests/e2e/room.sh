@@ -17,6 +17,7 @@ prepare() {  # dir cleared coins roomlevel
   "$game" --data-dir "$1" prefs set RoomLevel --int "$4" >/dev/null
 }
 play() {  # dir script log
+  give_consent "$1"
   "$game" --headless --data-dir "$1" --settings nofill.json --script "$2" --log "$3" --seconds 12 2>/dev/null
 }
 stored() {  # dir key

@@ -19,6 +19,7 @@ cat > first.jsonl <<'JSON'
 {"at":5.3,"tap":"BtnSettingsClose"}
 {"at":5.6,"quit":true}
 JSON
+give_consent data
 "$game" --headless --data-dir data --settings override.json --script first.jsonl --log first.log 2>/dev/null \
   || fail "the first run failed"
 [ -s off.png ] || fail "no screenshot of the open panel"

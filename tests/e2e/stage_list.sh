@@ -58,6 +58,7 @@ cat > pick.jsonl <<'JSON'
 {"at":5.2,"dump":"after.json"}
 {"at":5.4,"quit":true}
 JSON
+give_consent data
 "$game" --headless --data-dir data --settings nofill.json --script pick.jsonl --log pick.log --seconds 8 2>/dev/null \
   || fail "the pick script did not run to its end (see pick.log)"
 look before.json > before.txt

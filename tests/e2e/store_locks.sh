@@ -26,6 +26,7 @@ wait "$first" || true
 
 # --- a tool holds the store's write lock while the stage is solved ---
 "$game" --data-dir two prefs set TotalCoin --int 5
+give_consent two
 cat > solve.jsonl <<'JSON'
 {"at":4.2,"stroke":"answer"}
 {"at":30,"quit":true}

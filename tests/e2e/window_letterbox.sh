@@ -14,9 +14,11 @@ for size in 600x1300 1280x720; do
 
   # The stage screen: headless first, then the same in a window.
   echo '{"at":1.5,"dump":"stage.json"}' > dump.jsonl
+  give_consent "data-headless-$size"
   "$game" --headless --scene GameScene --size "$size" --seconds 2 --script dump.jsonl \
     --screenshot "headless_$size.png" --data-dir "data-headless-$size" > headless.out 2>&1 ||
     fail "headless stage run at $size exited $?"
+  give_consent "data-$size"
   start_window "stage-$size.log" "$width" "$height" --scene GameScene --data-dir "data-$size"
   # Static parts of the stage, at the game's offset in the window: the day label, the hint button, the caption.
   same_rect() {  # X Y W H of the framebuffer
@@ -79,6 +81,7 @@ for size in 600x1300 1280x720; do
 done
 # A window resized from the phone shape to 1280x720 is laid out again by the same rule: it shows what the
 # headless screenshot at 1280x720 (the last one above) shows.
+give_consent data-resize
 start_window resize.log 540 960 --scene GameScene --data-dir data-resize
 xdotool windowmove "$win" 0 0 windowsize "$win" 1280 720  # whole on the screen, so its pixels can be read
 read -r fbw fbh offx offy <<< "$(game_area 1280 720)"

@@ -12,11 +12,13 @@ width=1280
 height=720
 read -r fbw fbh offx offy <<< "$(game_area "$width" "$height")"
 echo '{"at":1.5,"dump":"stage.json"}' > dump.jsonl
+give_consent data-headless
 "$game" --headless --scene GameScene --size "${width}x${height}" --seconds 2 --script dump.jsonl \
   --screenshot headless.png --data-dir data-headless > headless.out 2>&1 || fail "headless stage run exited $?"
 read -r px py pw ph <<< "$(rect_of stage.json Picture)"
 read -r dx dy dw dh <<< "$(rect_of stage.json DayText)"
 
+give_consent data
 start_window game.log "$width" "$height" --scene GameScene --data-dir data
 shows_day() { [ "$(python3 "$x11" differing "$win" headless.png $((dx + offx)) $((dy + offy)) "$dw" "$dh")" -eq 0 ]; }
 wait_until 60 "the stage in the window" shows_day
@@ -89,6 +91,7 @@ expect_contains game.log "draw result:"
 
 # The same while another process holds the store's write lock: the cleared level waits in memory, and
 # SIGTERM still ends the game on the path that writes it once the lock is gone.
+give_consent data-locked
 start_window locked.log "$width" "$height" --scene GameScene --data-dir data-locked
 shows_day_locked() { [ "$(python3 "$x11" differing "$win" headless.png $((dx + offx)) $((dy + offy)) "$dw" "$dh")" -eq 0 ]; }
 wait_until 60 "the stage in the second window" shows_day_locked
