@@ -26,7 +26,7 @@ void OurGamesVideoClip::Awake() {
   }
   CreateTargetTexture();
   if (_ourGameDatas.empty()) {
-    Log::Error("OurGamesVideoClip: no promoted games; the button shows nothing and opens nothing");
+    Log::Warning("OurGamesVideoClip: no promoted games; the button shows nothing and opens nothing");
     return;
   }
   const int count = static_cast<int>(_ourGameDatas.size());
