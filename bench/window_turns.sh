@@ -3,7 +3,7 @@
 # file:// remote-settings payload, solves TURNS stages in a row with the real mouse (answer stroke, Next,
 # the page turn), ends the game with SIGTERM and prints the game's own "frame times:" line.
 # A measurement, not a test; use a release build:
-#   cmake -S . -B build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOODLEMERE_BENCH=OFF && cmake --build build/rel
+#   cmake -S . -B build/rel -DCMAKE_BUILD_TYPE=Release -DDOODLEMERE_BENCH=OFF && cmake --build build/rel
 #   bench/window_turns.sh build/rel/doodlemere [SOURCE_DIR] [TURNS] [WIDTHxHEIGHT]
 set -euo pipefail
 game="$(realpath "$1")"
@@ -37,6 +37,7 @@ cat > reference.jsonl <<'JSON'
 {"at":18.5,"dump":"present.json"}
 {"at":18.5,"screenshot":"present.png"}
 JSON
+give_consent data-headless
 "$game" --headless --size "$size" --seconds 18.7 --script reference.jsonl --data-dir data-headless \
   --settings online.json > headless.out 2>&1 || fail "the headless reference run exited $?"
 read -r px py pw ph <<< "$(rect_of solved.json Picture)"
@@ -59,9 +60,8 @@ for level in range(1, turns + 1):
     print()
 PY
 
-# Without vsync the game paces its frames itself, outside the measured work; with it the present would
-# wait for the display inside the measured time.
-export SDL_RENDER_VSYNC=0
+# The game paces its frames itself (it sleeps to the next frame's deadline, outside the measured work).
+give_consent data
 # Asked for a rating already: the card that follows level 4's Next would take the click meant for Next.
 "$game" --data-dir data prefs set ALREADY_RATED --int 1 >/dev/null
 start_window game.log "$width" "$height" --data-dir data --settings online.json
