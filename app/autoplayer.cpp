@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/log.h"
+#include "resident_memory.h"
 #include "platform/ui/button.h"
 #include "scenes/game_session.h"
 #include "stage/line_drawer.h"
@@ -21,6 +22,8 @@ constexpr int kFramesAfterTap = 12;
 constexpr int kFramesAfterStroke = 30;
 // Once the last level is solved and the next one set up: time for the last coins to land.
 constexpr double kSettleSeconds = 2.0;
+// A progress line with the resident memory every this many solved levels.
+constexpr int kProgressEvery = 10;
 
 }  // namespace
 
@@ -81,6 +84,7 @@ void Autoplayer::WatchProgress() {
   if (succeeded && !_wasSucceeded) {
     ++_solved;
     _lastProgressAt = now;
+    if (_solved % kProgressEvery == 0) LogProgress();
   }
   // The last solved stage has given way to the next one (Next was tapped and paid).
   if (_solved >= _levels && _wasSucceeded && !succeeded) _lastLevelLeft = true;
@@ -91,6 +95,12 @@ void Autoplayer::WatchProgress() {
                " s of game time; stuck at level " + std::to_string(flow ? flow->CurrentLevel() : 0));
     _stuck = true;
   }
+}
+
+void Autoplayer::LogProgress() const {
+  const std::optional<long> kib = ResidentMemoryKiB();
+  Log::Info("autoplay: " + std::to_string(_solved) + " levels solved, resident memory " +
+            (kib ? std::to_string(*kib) + " KiB" : std::string("unknown")));
 }
 
 std::string Autoplayer::Summary(double wallSeconds) const {

@@ -1,6 +1,7 @@
 // A built-in player for headless runs: accepts consent, draws each stage's answer stroke through
 // the real event system, taps Next, closes ads and the panels a solved stage brings up, and stops
-// once it has solved the levels it was asked to and the coins of the last one have landed.
+// once it has solved the levels it was asked to and the coins of the last one have landed. Every
+// ten solved levels it logs "autoplay: 30 levels solved, resident memory 81234 KiB".
 //
 //   Autoplayer player(session, levels, fps);
 //   while (!player.Finished()) { player.BeforeFrame(); session.Frame(dt); player.AfterFrame(framebuffer); }
@@ -37,6 +38,7 @@ class Autoplayer {
   bool TapIfReady(const char* name);
   bool StageWaitsForStroke() const;
   void WatchProgress();
+  void LogProgress() const;
 
   GameSession& _session;
   ScriptRunner _runner;

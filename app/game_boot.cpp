@@ -1,6 +1,9 @@
 // Shared start-up of the game and its tools.
 #include "game_boot.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "asset_location.h"
 #include "platform/data_dir.h"
 #include "platform/services/instance_lock.h"
@@ -40,7 +43,11 @@ bool GameBoot::Start(const LaunchOptions& options) {
                    "); starting without it, so a second game on this directory would not be stopped");
       break;
   }
-  _store = std::make_shared<SqliteStore>(_dataDir);
+  SqliteStore::Options storeOptions;
+  // For the crash test: each write is logged before it is made (see tests/e2e/crash_kill.sh).
+  const char* trace = std::getenv("DOODLEMERE_TRACE_STORE");
+  storeOptions.traceWrites = trace && std::string_view(trace) == "1";
+  _store = std::make_shared<SqliteStore>(_dataDir, storeOptions);
   Prefs::SetStore(_store);
 
   std::optional<std::filesystem::path> overrideFile;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/services/sqlite_store_files.h"
@@ -117,7 +119,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& dataDir) : SqliteStore(dat
 SqliteStore::SqliteStore(const std::filesystem::path& dataDir, Options options)
     : _filePath(dataDir / FILE_NAME),
       _writeWaitMs(std::max(0, options.writeWaitMs)),
-      _retryIntervalMs(std::max(0, options.retryIntervalMs)) {
+      _retryIntervalMs(std::max(0, options.retryIntervalMs)),
+      _traceWrites(options.traceWrites) {
   OpenFile();
 }
 
@@ -333,7 +336,17 @@ void SqliteStore::ScheduleRetry() const {
 
 bool SqliteStore::Flush() { return WritePending(_writeWaitMs) == SQLITE_OK; }
 
+void SqliteStore::TraceWrite(const std::string& key, const Entry& entry) const {
+  if (!_traceWrites) return;
+  nlohmann::json value;
+  if (const auto* number = std::get_if<long long>(&entry.value)) value = *number;
+  if (const auto* real = std::get_if<double>(&entry.value)) value = *real;
+  if (const auto* text = std::get_if<std::string>(&entry.value)) value = *text;
+  Log::Info("Key-value store: writing " + key + " = " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 void SqliteStore::Put(const std::string& key, Entry entry) {
+  TraceWrite(key, entry);
   _pending[key] = std::move(entry);
   // While an earlier retry is not due, the value just joins the pending ones: one short wait per
   // retry interval, not one per write.

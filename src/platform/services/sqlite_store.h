@@ -55,6 +55,9 @@ class SqliteStore : public KeyValueStore {
     int writeWaitMs = PLAY_WRITE_WAIT_MS;
     // Least time between two retries of values that wait for a lock.
     int retryIntervalMs = RETRY_INTERVAL_MS;
+    // Log "Key-value store: writing KEY = VALUE" (VALUE as JSON) before each write, so a test that
+    // kills the process can tell what the store must hold afterwards.
+    bool traceWrites = false;
   };
 
   // Opens or creates <dataDir>/prefs.sqlite3. The directory must exist (see EnsureDataDir).
@@ -121,6 +124,7 @@ class SqliteStore : public KeyValueStore {
   // Asks the main thread's queue to run RetryIfDue next frame, and again while values wait.
   void ScheduleRetry() const;
   void Put(const std::string& key, Entry entry);
+  void TraceWrite(const std::string& key, const Entry& entry) const;
   bool TryPut(const std::string& key, Entry entry);
   const Entry* Pending(const std::string& key) const;
   // Runs the lookup statement for key; on a row, calls read(entry) and returns true.
@@ -132,6 +136,7 @@ class SqliteStore : public KeyValueStore {
   bool _persistent = false;
   int _writeWaitMs = PLAY_WRITE_WAIT_MS;
   int _retryIntervalMs = RETRY_INTERVAL_MS;
+  bool _traceWrites = false;
   sqlite3* _db = nullptr;
   sqlite3_stmt* _get = nullptr;
   sqlite3_stmt* _put = nullptr;
