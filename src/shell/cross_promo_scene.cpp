@@ -15,11 +15,11 @@
 namespace dm {
 namespace {
 
-// Right of Next (560 wide, centred, 230 above the bottom): clear of its right edge, under the
-// settings button and above the banner strip.
-constexpr Vector2 kButtonSize{214, 186};
-constexpr Vector2 kButtonPosition{-118, 246};
-constexpr float kVideoSide = 104;
+// Right of Next (560 wide, centred, 230 above the bottom): clear of its right edge and its coin
+// badge, under the settings button's shadow (315) and above the banner strip (140).
+constexpr Vector2 kButtonSize{212, 168};
+constexpr Vector2 kButtonPosition{-114, 228};
+constexpr float kVideoSide = 92;
 constexpr float kCorner = 28;
 
 }  // namespace
@@ -39,7 +39,7 @@ Button* BuildCrossPromoButton(SceneKit& kit, SceneObject* hud, const Settings& s
   auto* button = object->AddComponent<Button>();
   button->SetTargetGraphic(face);
 
-  SceneObject* caption = kit.Node(object, "CrossPromoTelop", {0.5f, 1}, {196, 34}, {0, -23});
+  SceneObject* caption = kit.Node(object, "CrossPromoTelop", {0.5f, 1}, {190, 32}, {0, -21});
   Image* telop = kit.Picture(caption, "ui/crosspromo/caption_en.svg");
   auto* localization = caption->AddComponent<TelopLocalization>();
   localization->_telop = telop;
@@ -50,8 +50,8 @@ Button* BuildCrossPromoButton(SceneKit& kit, SceneObject* hud, const Settings& s
   raw->SetRaycastTarget(false);
   auto* player = video->AddComponent<VideoPlayer>();
 
-  SceneObject* name = kit.Node(object, "CrossPromoAppName", {0.5f, 0}, {210, 30}, {0, 21});
-  Text* appName = kit.Label(name, "", {.size = 26, .wrap = TextWrap::SingleLine, .minSize = 18});
+  SceneObject* name = kit.Node(object, "CrossPromoAppName", {0.5f, 0}, {204, 28}, {0, 19});
+  Text* appName = kit.Label(name, "", {.size = 25, .wrap = TextWrap::SingleLine, .minSize = 18});
 
   auto* clip = object->AddComponent<OurGamesVideoClip>();
   clip->_videoPlayer = player;
