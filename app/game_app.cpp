@@ -10,6 +10,7 @@
 
 #include "autoplayer.h"
 #include "game_boot.h"
+#include "startup_timer.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl_window_backend.h"
 #include "platform/backend/system_info.h"
@@ -108,12 +109,14 @@ std::unique_ptr<SessionRecording> StartRecording(const LaunchOptions& options, G
 // The built-in player's run: until it has solved its levels (or is stuck), then its summary line.
 int RunAutoplay(const LaunchOptions& options, HeadlessBackend& backend, GameSession& session) {
   Autoplayer player(session, *options.autoplayLevels, options.fps);
+  StartupTimer startup;
   if (!StartFirstScene(session, options)) return kExitBadUsage;
   const auto started = std::chrono::steady_clock::now();
   for (long i = 0; i < kMaxFrames && !player.Finished(); ++i) {
     if (!session.PumpEvents()) break;
     player.BeforeFrame();
     session.Frame(1.0f / options.fps);
+    startup.AfterFrame(session.GetEngine());
     player.AfterFrame(backend.ScreenImage());
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -153,6 +156,7 @@ int RunHeadless(const LaunchOptions& options) {
   const long frames = options.frames.value_or(
       wanted >= 1 ? static_cast<long>(std::min(wanted, static_cast<double>(kMaxFrames))) : 1);
   bool stopped = false;
+  StartupTimer startup;
   for (long i = 0; i < frames; ++i) {
     if (!session.PumpEvents()) {
       stopped = true;
@@ -160,6 +164,7 @@ int RunHeadless(const LaunchOptions& options) {
     }
     if (runner) runner->BeforeFrame();
     session.Frame(1.0f / options.fps);
+    startup.AfterFrame(engine);
     if (runner) {
       runner->AfterFrame(backend.ScreenImage());
       if (runner->Failed() || runner->QuitRequested()) break;
@@ -200,12 +205,14 @@ int RunWindow(const LaunchOptions& options) {
   pacer.Start(last);
   // Each frame's own work (events, the frame, its present), without the wait that paces it.
   FrameTiming timing;
+  StartupTimer startup;
   auto workStart = Clock::now();
   while (session.PumpEvents()) {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     session.Frame(dt);
+    startup.AfterFrame(session.GetEngine());
     const auto done = Clock::now();
     timing.Add(done - workStart);
     std::this_thread::sleep_until(pacer.Next(done));
