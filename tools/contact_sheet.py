@@ -3,8 +3,8 @@
 
 For each level it plays the game headless at 540 x 960 on a fresh data directory (consent given, the
 level before it cleared) and takes three screenshots: the stage as it opens, mid-fade after a wrong
-stroke (the stage's first listed wrong stroke of more than one point, else a line along the picture's
-top), and after the answer stroke with the celebration under way (before a present or rating panel covers it). The thumbnails are laid out in a
+stroke (the stage's shortest listed wrong stroke of more than one point, else a line along the
+picture's top), and after the answer stroke with the celebration under way (before a present or rating panel covers it). The thumbnails are laid out in a
 grid, three per stage under a "Day N · stage id" label, and rendered to one PNG with rsvg-convert.
 Standard library only, plus the game and rsvg-convert (Debian package librsvg2-bin).
 
@@ -63,9 +63,11 @@ def built_in_stage_ids(source):
 
 
 def wrong_stroke(stage):
-    for stroke in stage.get("strokes_that_fail", []):
-        if len(stroke.get("points", [])) > 1:
-            return stroke["points"]
+    """The shortest listed wrong stroke that is more than a tap (usually the shape in a wrong place,
+    which reads better on a thumbnail than a scribble), else a line along the picture's top."""
+    strokes = [s["points"] for s in stage.get("strokes_that_fail", []) if len(s.get("points", [])) > 1]
+    if strokes:
+        return min(strokes, key=len)
     return [[100 + 14 * i, 60] for i in range(40)]
 
 
