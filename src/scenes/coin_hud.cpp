@@ -1,6 +1,7 @@
 // The coin counter pill and the diamond animator of the stage screen.
 #include "scenes/coin_hud.h"
 
+#include "platform/ui/outline_effect.h"
 #include "platform/ui/text.h"
 #include "rewards/diamond_animator.h"
 #include "scenes/scene_kit.h"
@@ -16,8 +17,10 @@ CoinHud BuildCoinHud(SceneKit& kit, SceneObject* hud, unsigned seed) {
   CoinHud built;
   // Level with the day label and the hint button, clear of both.
   SceneObject* counter = kit.Node(hud, "CoinCounter", {0, 1}, {270, 112}, {175, -140});
-  kit.Panel(kit.Node(counter, "Shadow", {0.5f, 0.5f}, {270, 112}, {0, -8}), palette::kShadow, {.cornerRadius = 56});
-  kit.Panel(kit.Stretched(counter, "Face"), palette::kPaper, {.cornerRadius = 56});
+  // The face draws its own shadow, only the band that shows below it.
+  SceneObject* face = kit.Stretched(counter, "Face");
+  kit.Panel(face, palette::kPaper, {.cornerRadius = 56});
+  face->AddComponent<ShadowEffect>(palette::kShadow, Vector2{0, -8});
   SceneObject* icon = kit.Node(counter, "CoinIcon", {0, 0.5f}, {80, 80}, {62, 0});
   kit.Picture(icon, kDiamondAsset);
   // Up to nine digits shrink to fit beside the diamond.

@@ -63,10 +63,11 @@ Text* SceneKit::Label(SceneObject* object, const std::string& text, const LabelS
 
 Button* SceneKit::PillButton(SceneObject* parent, const std::string& name, Vector2 anchor, Vector2 size,
                              Vector2 position, const Color& color, const ButtonFace& content) {
-  // The button object holds a soft shadow, the coloured face (the ray-cast target), icon and label.
+  // The button object holds the coloured face (the ray-cast target) with its soft shadow, icon and label.
+  // The face draws the shadow itself, and only the band of it that shows below an opaque face.
   SceneObject* object = Node(parent, name, anchor, size, position);
-  Panel(Node(object, "Shadow", {0.5f, 0.5f}, size, {0, -10}), palette::kShadow, {.cornerRadius = size.y / 2});
   Image* face = Panel(Stretched(object, "Face"), color, {.cornerRadius = size.y / 2, .raycast = Raycast::On});
+  face->Owner().AddComponent<ShadowEffect>(palette::kShadow, Vector2{0, -10});
   auto* button = object->AddComponent<Button>();
   button->SetTargetGraphic(face);
   const float iconSize = size.y * 0.55f;

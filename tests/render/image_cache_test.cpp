@@ -140,6 +140,36 @@ TEST_F(ImageCacheTest, BudgetEvictsLeastRecentlyUsedRasters) {
   EXPECT_EQ(cache.GetStats().rasterisations, 4);
 }
 
+// A picture whose rasters were all evicted is forgotten with its parsed document unless a sprite
+// still holds it; memory then follows what is shown, not every picture ever seen.
+TEST_F(ImageCacheTest, EvictingAPicturesLastRasterForgetsItUnlessASpriteHoldsIt) {
+  const std::string otherPath = (dir / "other.svg").string();
+  test::WriteFile(otherPath, test::TestSvg());
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held by a sprite" : "held by nobody");
+    cache.Reset();
+    cache.SetBudgetBytes(100 * 100 * 4);  // one 100×100 raster
+    Sprite sprite = Sprite::FromAsset(cache.Load(svgPath));
+    sprite.image->RasterAt(100, 100);
+    if (!held) sprite = Sprite{};
+    cache.Load(otherPath)->RasterAt(100, 100);  // pushes the first picture's raster out
+    EXPECT_LE(cache.RasterBytes(), std::size_t(100 * 100 * 4));
+    const auto again = cache.Load(svgPath);
+    EXPECT_EQ(cache.GetStats().svgParses, held ? 2 : 3);
+    if (held) {
+      EXPECT_EQ(again, sprite.image);
+    }
+  }
+}
+
+TEST_F(ImageCacheTest, TheDefaultBudgetHoldsTwoStagesOfFullSizePicturesAndNoMore) {
+  // Before and after pictures of the current and the next stage at 1080 px wide, with room for the UI.
+  const std::size_t stagePictures = std::size_t(4) * 1000 * 1000 * 4;
+  EXPECT_GE(ImageCache::kDefaultBudgetBytes, stagePictures + (std::size_t(8) << 20));
+  EXPECT_LE(ImageCache::kDefaultBudgetBytes, std::size_t(64) << 20);
+  EXPECT_EQ(ImageCache().BudgetBytes(), ImageCache::kDefaultBudgetBytes);
+}
+
 TEST_F(ImageCacheTest, EvictedPngIsDecodedAgainWhenNeeded) {
   Framebuffer src(50, 50);
   src.Clear(Color::Blue());

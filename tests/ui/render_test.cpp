@@ -2,6 +2,10 @@
 // content, raw images and UV rectangles, outlines, lines, text, and frame captures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include <memory>
 
 #include "platform/render/framebuffer.h"
@@ -183,6 +187,54 @@ TEST_F(RenderTest, ShadowShowsBelowAnOpaqueRoundedCardOnly) {
   ExpectPixel(270, 376, Color::Black());  // within 8 px below the card's bottom edge
   ExpectPixel(270, 368, kRed);
   ExpectPixel(270, 584, kRed);            // nothing above
+}
+
+// The band a shadow is cut to leaves the frame as a whole shadow drawn beneath the card would, up to
+// the faint contribution under the card's anti-aliased side edges.
+TEST_F(RenderTest, AShadowCutToItsVisibleBandLooksLikeTheWholeShadowBeneath) {
+  struct Case {
+    const char* name;
+    Vector2 size;
+    float radius;
+    float drop;
+  };
+  const Case cases[] = {
+      // Drops of whole screen pixels (the canvas halves units), as the stage screen's are at 1080 px.
+      {"card", {300, 300}, 18, 14}, {"pill", {280, 90}, 45, 10}, {"circle", {90, 90}, 45, 10},
+      {"square corners", {200, 120}, 0, 6}, {"deep drop", {160, 160}, 10, 30},
+  };
+  const Color shadow{0.17f, 0.17f, 0.23f, 0.12f};
+  const Color paper = Color::White();
+  if (getenv("NOCACHE")) ui.Renderer().SetLayerCaching(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image* whole = AddImage(&canvas->Owner(), "WholeShadow", c.size, {0, -c.drop}, shadow);
+    whole->cornerRadius = c.radius;
+    Image* plain = AddImage(&canvas->Owner(), "Plain", c.size, {0, 0}, paper);
+    plain->cornerRadius = c.radius;
+    Step();
+    Framebuffer reference(ui.Renderer().Target().Width(), ui.Renderer().Target().Height());
+    std::memcpy(reference.Data(), ui.Renderer().Target().Data(), reference.SizeBytes());
+    whole->Owner().SetActive(false);
+    plain->Owner().SetActive(false);
+
+    Image* card = AddImage(&canvas->Owner(), "Card", c.size, {0, 0}, paper);
+    card->cornerRadius = c.radius;
+    card->Owner().AddComponent<ShadowEffect>(shadow, Vector2{0, -c.drop});
+    Step();
+    float worst = 0;
+    int wx = 0, wy = 0;
+    const Framebuffer& fb = ui.Renderer().Target();
+    for (int y = 0; y < fb.Height(); ++y) {
+      for (int x = 0; x < fb.Width(); ++x) {
+        const Color a = fb.ReadPixel(x, y), b = reference.ReadPixel(x, y);
+        const float d = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+        if (d > worst) { worst = d; wx = x; wy = y; }
+      }
+    }
+    EXPECT_LE(worst, 3.0f / 255.0f) << wx << "," << wy << " of " << fb.Width() << "x" << fb.Height();
+    card->Owner().SetActive(false);
+  }
 }
 
 TEST_F(RenderTest, PicturesAtFractionalPositionsLandOnWholePixels) {

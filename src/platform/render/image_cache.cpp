@@ -19,7 +19,9 @@ namespace dm {
 // Bookkeeping shared by a cache and its assets; assets keep it alive if they outlive the cache.
 struct ImageLedger {
   ImageCache::Stats stats;
-  std::size_t budget = std::size_t(256) << 20;
+  // Room for what a screen shows and what comes next (the current and the next stage's pictures
+  // at full size, the HUD and a panel's icons), so memory stays flat however many stages are seen.
+  std::size_t budget = ImageCache::kDefaultBudgetBytes;
   std::size_t bytes = 0;
   std::uint64_t clock = 0;
   ImageCache* owner = nullptr;
@@ -346,8 +348,23 @@ void ImageCache::EvictToBudget(std::uint64_t now) {
       _tints.erase(oldestTint);
     } else if (oldestAsset) {
       oldestAsset->EvictOldest(now);
+      if (oldestAsset->_rasters.empty()) DropUnheldAssets();
     } else {
       return;  // everything left was used just now
+    }
+  }
+}
+
+void ImageCache::DropUnheldAssets() {
+  // A parsed picture nobody shows is read again if a sprite asks for it later.
+  std::unordered_map<const ImageAsset*, long> keys;
+  for (const auto& [path, asset] : _assets) ++keys[asset.get()];
+  for (auto it = _assets.begin(); it != _assets.end();) {
+    const ImageAsset* asset = it->second.get();
+    if (asset->_rasters.empty() && it->second.use_count() <= keys[asset]) {
+      it = _assets.erase(it);
+    } else {
+      ++it;
     }
   }
 }

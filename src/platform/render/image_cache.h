@@ -87,6 +87,8 @@ class ImageCache {
     int failures = 0;        // files that became placeholders
   };
 
+  static constexpr std::size_t kDefaultBudgetBytes = std::size_t(40) << 20;
+
   ImageCache();
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
@@ -133,6 +135,8 @@ class ImageCache {
 
   // Drops least recently used rasters (never ones touched at `now`) until within budget.
   void EvictToBudget(std::uint64_t now);
+  // Forgets assets with no raster left that no sprite holds, with their parsed documents.
+  void DropUnheldAssets();
 
   std::shared_ptr<ImageLedger> _ledger;
   std::unordered_map<std::string, std::shared_ptr<ImageAsset>> _assets;
