@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/system_info.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scenes/game_scene.h"
 #include "shell/our_games_video_clip.h"
@@ -127,6 +129,20 @@ TEST_F(CrossPromotionHooksTest, TheGameScreenPromotesAtLeastThreeGamesThatAllSha
   ASSERT_TRUE(promo._videoPlayer->targetTexture);
   EXPECT_EQ(promo._videoPlayer->targetTexture->Width(), first.width);
   EXPECT_EQ(promo._videoPlayer->targetTexture->Height(), first.height);
+}
+
+TEST_F(CrossPromotionHooksTest, ItsCaptionIsTheJapaneseOneExactlyOnAJapaneseDevice) {
+  for (const auto& [language, file] : std::vector<std::pair<std::string, std::string>>{
+           {"ja", "caption_ja.svg"}, {"en", "caption_en.svg"}, {"de", "caption_en.svg"}}) {
+    SCOPED_TRACE(language);
+    SystemInfo::SetLanguageOverride(language);  // as --lang sets it
+    Start();
+    const Image* caption = session->GetEngine().FindObject("CrossPromoTelop", false)->GetComponent<Image>();
+    ASSERT_TRUE(caption->GetSprite().image);
+    const std::string& path = caption->GetSprite().image->Path();
+    EXPECT_EQ(path.substr(path.size() - file.size()), file);
+    session.reset();
+  }
 }
 
 }  // namespace
