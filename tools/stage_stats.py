@@ -83,6 +83,24 @@ def is_success(stage, result):
             and inner(stage["height_range"], result["RectHeight"]))
 
 
+def finger_reach(nav, steps=36):
+    """Boxes (x0, y0, x1, y1) the finger picture covers as its tip goes round the guide's circle."""
+    x0, y0, w, h = FINGER_REACH
+    boxes = []
+    for k in range(steps):
+        a = 2 * math.pi * k / steps
+        tx, ty = nav["x"] + nav["radius"] * math.cos(a), nav["y"] + nav["radius"] * math.sin(a)
+        boxes.append((tx + x0, ty + y0, tx + x0 + w, ty + y0 + h))
+    return boxes
+
+
+def finger_covers_face(nav, face):
+    """True when the finger would lie over a face's eye overlay (w wide, w / 2 high, centred)."""
+    fx0, fx1 = face["x"] - face["w"] / 2, face["x"] + face["w"] / 2
+    fy0, fy1 = face["y"] - face["w"] / 4, face["y"] + face["w"] / 4
+    return any(bx0 < fx1 and fx0 < bx1 and by0 < fy1 and fy0 < by1 for bx0, by0, bx1, by1 in finger_reach(nav))
+
+
 def verdict(stage, result):
     """Why a stroke does or does not solve the stage, in the success rule's order."""
     total = result["TotalCount"]
@@ -245,6 +263,12 @@ def check_stage(st, assets, errors, warnings):
         elif not (0 <= fc["x"] <= PICTURE and 0 <= fc["y"] <= PICTURE):
             errors.append(f"{label}: faces[{i}] lies outside the picture")
 
+    if nav is not None and all(is_num(nav.get(k)) for k in ("x", "y", "radius")):
+        for i, fc in enumerate(faces):
+            if all(is_num(fc.get(k)) for k in ("x", "y", "w")) and finger_covers_face(nav, fc):
+                errors.append(f"{label}: the finger guide's finger covers the eyes of faces[{i}]; "
+                              f"move nav off the face")
+
     for foot in ("Before", "After"):
         check_svg(os.path.join(assets, "Stages", f"{stem(sid)}_{foot}.svg"), "0 0 1000 1000", errors, label)
 
@@ -308,11 +332,9 @@ def overlay_svg(st, assets):
         extra.append(f'<circle cx="{nav["x"]}" cy="{nav["y"]}" r="{nav["radius"]}" fill="none" '
                      f'stroke="#0030e0" stroke-width="3" stroke-dasharray="10 8"/>')
         # Where the finger picture reaches as its tip goes round the circle: it hangs below the tip.
-        for k in range(12):
-            a = math.radians(30 * k)
-            tx, ty = nav["x"] + nav["radius"] * math.cos(a), nav["y"] + nav["radius"] * math.sin(a)
-            x0, y0, w, h = FINGER_REACH
-            extra.append(f'<rect x="{tx + x0:.0f}" y="{ty + y0:.0f}" width="{w}" height="{h}" fill="#0030e010"/>')
+        for bx0, by0, bx1, by1 in finger_reach(nav, 12):
+            extra.append(f'<rect x="{bx0:.0f}" y="{by0:.0f}" width="{bx1 - bx0:.0f}" height="{by1 - by0:.0f}" '
+                         f'fill="#0030e010"/>')
     faces = st.get("faces", [])
     if faces:
         with open(os.path.join(assets, "Stages", "faces", "eyes_open.svg"), encoding="utf-8") as fh:
