@@ -283,6 +283,10 @@ def check_stage(st, assets, errors, warnings):
         if not inner(rng, v):
             errors.append(f"{label}: the answer's {key[:-6]} {v:.0f} lies outside {rng['Min']}-{rng['Max']}")
             continue
+        if st["is_eraser_stage"]:
+            # An eraser stage's answer is a thorough rub and its minima demand thoroughness, so the
+            # margins are proved by its listed rubs (see below) instead.
+            continue
         if rng["Min"] > LOW_MARGIN * v:
             errors.append(f"{label}: {key}.Min {rng['Min']} is above {LOW_MARGIN:.0%} of the answer's {v:.0f}")
         if rng["Max"] < HIGH_MARGIN * v:
@@ -306,7 +310,11 @@ def check_stage(st, assets, errors, warnings):
     if is_success(st, sres):
         errors.append(f"{label}: a scribble over the whole picture solves the stage")
     counts = check_strokes(st, area, label, errors)
-    if ranges["distance_range"]["Max"] >= 2500:
+    if st["is_eraser_stage"] and not (counts.get("strokes_that_solve") and counts.get("strokes_that_fail")):
+        errors.append(f"{label}: an eraser stage lists thorough rubs in strokes_that_solve and lazy passes "
+                      f"in strokes_that_fail")
+    # Eraser stages need long thorough rubs; their area and the scribble checks keep scribbles out.
+    if not st["is_eraser_stage"] and ranges["distance_range"]["Max"] >= 2500:
         errors.append(f"{label}: distance_range.Max must stay below 2500")
     if ranges["width_range"]["Max"] >= 800 and ranges["height_range"]["Max"] >= 800:
         errors.append(f"{label}: width_range.Max or height_range.Max must stay well below 900")
