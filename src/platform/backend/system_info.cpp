@@ -12,7 +12,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
 
+#include "platform/backend/default_route.h"
 #include "platform/process_context.h"
 
 namespace dm {
@@ -49,19 +54,36 @@ std::string OsReleaseName() {
   return {};
 }
 
+// The whole of a small file, or nothing when it cannot be read.
+std::optional<std::string> ReadSmallFile(const char* path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 NetworkReachability ProbeInterfaces() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
-  bool up = false;
-  for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
-    if (!i->ifa_addr) continue;
+  std::set<std::string> up;
+  for (ifaddrs* i = list; i; i = i->ifa_next) {
+    if (!i->ifa_addr || !i->ifa_name) continue;
     const int family = i->ifa_addr->sa_family;
     if (family != AF_INET && family != AF_INET6) continue;
     const unsigned flags = i->ifa_flags;
-    up = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) up.insert(i->ifa_name);
   }
   freeifaddrs(list);
-  return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+  if (up.empty()) return NetworkReachability::NotReachable;
+  // An interface that is up reaches the wider network only with a default route through it. Where
+  // the route tables cannot be read, an interface that is up has to do.
+  const std::optional<std::string> ipv4 = ReadSmallFile("/proc/net/route");
+  const std::optional<std::string> ipv6 = ReadSmallFile("/proc/net/ipv6_route");
+  if ((ipv4 || ipv6) && !HasDefaultRoute(ipv4.value_or(""), ipv6.value_or(""), up)) {
+    return NetworkReachability::NotReachable;
+  }
+  return NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ class SystemInfo {
   // "ja_JP.UTF-8" → "ja", "pt-BR" → "pt"; "", "C" and "POSIX" → "".
   static std::string LanguageOfLocale(std::string_view locale);
 
-  // Reachable through the local network when any interface other than loopback is up and has
-  // an address. Looked up at most once a second, so a per-physics-step poll stays cheap.
+  // Reachable through the local network when an interface other than loopback is up, has an
+  // address and carries a default route (the route tables are local files: no network traffic).
+  // Looked up at most once a second, so a per-physics-step poll stays cheap.
   static NetworkReachability Reachability();
   // From --offline (NotReachable); nullopt removes the override.
   static void SetReachabilityOverride(std::optional<NetworkReachability> value);
