@@ -31,13 +31,15 @@ struct Screen {
   void Receive(const Framebuffer& frame, const std::vector<PixelRect>& rects) {
     for (const PixelRect& r : rects) {
       for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = At(frame, x, y);
+        for (int x = r.x; x < r.x + r.width; ++x)
+          pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = At(frame, x, y);
     }
   }
   int DifferingFrom(const Framebuffer& frame) const {
     int differing = 0;
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) differing += pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] != At(frame, x, y);
+      for (int x = 0; x < width; ++x)
+        differing += pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] != At(frame, x, y);
     return differing;
   }
 };
@@ -89,8 +91,18 @@ TEST(FrameDamageTest, TheWholeFrameWhenTheLastOneCannotBeTrusted) {
   };
   const Case cases[] = {
       {"nothing taken yet", [](FrameDamage&, Framebuffer&) {}, 90, 160},
-      {"invalidated", [](FrameDamage& d, Framebuffer& f) { d.Take(f); d.Invalidate(); }, 90, 160},
-      {"resized", [](FrameDamage& d, Framebuffer& f) { d.Take(f); f.Resize(120, 160); Fill(f, {0, 0, 120, 160}, kPaper); },
+      {"invalidated",
+       [](FrameDamage& d, Framebuffer& f) {
+         d.Take(f);
+         d.Invalidate();
+       },
+       90, 160},
+      {"resized",
+       [](FrameDamage& d, Framebuffer& f) {
+         d.Take(f);
+         f.Resize(120, 160);
+         Fill(f, {0, 0, 120, 160}, kPaper);
+       },
        120, 160},
   };
   for (const Case& c : cases) {
@@ -120,7 +132,8 @@ TEST(FrameDamageTest, AScreenFedOnlyTheRectanglesAlwaysShowsTheFrame) {
     const int spots = int(random() % 40);
     for (int i = 0; i < spots; ++i) {
       const int x = int(random() % width), y = int(random() % height);
-      const int w = 1 + int(random() % std::uint32_t(width - x)) / 4, h = 1 + int(random() % std::uint32_t(height - y)) / 8;
+      const int w = 1 + int(random() % std::uint32_t(width - x)) / 4,
+                h = 1 + int(random() % std::uint32_t(height - y)) / 8;
       Fill(frame, {x, y, w, h}, 0xFF000000u | std::uint32_t(random() & 0xFFFFFF));
     }
     const std::vector<PixelRect>& rects = damage.Take(frame);

@@ -63,24 +63,31 @@ TEST_F(WindowPresentTest, AfterEachFrameTheWindowShowsWhatTheHeadlessScreenHolds
   };
   const Color pastel{0.3f, 0.55f, 0.7f, 1};
   const std::vector<Step> steps = {
-      {"first frame", [&](Backend& b) { b.SetLetterboxColor(pastel); b.GetFramebuffer().Clear(Color::Red()); }},
-      {"a small spot", [](Backend& b) { Paint(b.GetFramebuffer(), {20, 30, 3, 3}, Color::Blue()); }},
+      {"first frame",
+       [&](Backend& b) {
+         b.SetLetterboxColor(pastel);
+         b.GetFramebuffer().Clear(Color::Red());
+       }},
+      {"a small spot",
+       [](Backend& b) {
+         Paint(b.GetFramebuffer(), {20, 30, 3, 3}, Color::Blue());
+       }},
       {"nothing changed", [](Backend&) {}},
-      {"two spots far apart", [](Backend& b) {
+      {"two spots far apart",
+       [](Backend& b) {
          Framebuffer& f = b.GetFramebuffer();
          Paint(f, {0, 0, 2, 2}, Color::Green());
          Paint(f, {float(f.Width() - 5), float(f.Height() - 1), 5, 1}, Color::Green());
        }},
       {"the bars took another colour", [](Backend& b) { b.SetLetterboxColor(Color::Yellow()); }},
-      {"the bars' colour again, the game redrawn the same", [](Backend& b) {
+      {"the bars' colour again, the game redrawn the same",
+       [](Backend& b) {
          b.SetLetterboxColor(Color::Yellow());
          Paint(b.GetFramebuffer(), {20, 30, 3, 3}, Color::Blue());
        }},
       {"a full redraw in another colour", [](Backend& b) { b.GetFramebuffer().Clear(Color::White()); }},
   };
-  const struct {
-    int width, height;
-  } screens[] = {{540, 960}, {1280, 720}, {600, 1300}};
+  const struct { int width, height; } screens[] = {{540, 960}, {1280, 720}, {600, 1300}};
   for (const auto& screen : screens) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
     auto window = Open(screen.width, screen.height);
@@ -131,8 +138,8 @@ TEST_F(WindowPresentTest, OnlyChangedPixelsAreCopiedIntoTheWindow) {
   window->Present();
   SDL_Surface* s = SurfaceOf(*window);
   const Uint32 mark = SDL_MapRGB(s->format, 1, 2, 3);
-  std::memcpy(static_cast<std::uint8_t*>(s->pixels) + 400 * std::size_t(s->pitch) + 100 * s->format->BytesPerPixel, &mark,
-              s->format->BytesPerPixel);
+  std::memcpy(static_cast<std::uint8_t*>(s->pixels) + 400 * std::size_t(s->pitch) + 100 * s->format->BytesPerPixel,
+              &mark, s->format->BytesPerPixel);
   window->Present();  // the same frame
   EXPECT_EQ(Shown(*window, 100, 400), 0xFF010203u);
   Paint(window->GetFramebuffer(), {500, 10, 1, 1}, Color::Blue());  // lower-left origin: row 949 from the top

@@ -176,7 +176,9 @@ void SdlWindowBackend::SetLetterboxColor(const Color& color) {
 SDL_Surface* SdlWindowBackend::PreparedSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(_window);
   if (!surface) {
-    if (!_surfaceMissing) Log::Warning(std::string("The window has no surface to show the frame in: ") + SDL_GetError());
+    if (!_surfaceMissing) {
+      Log::Warning(std::string("The window has no surface to show the frame in: ") + SDL_GetError());
+    }
     _surfaceMissing = true;
     return nullptr;
   }
@@ -208,12 +210,12 @@ void SdlWindowBackend::CopyToSurface(SDL_Surface* surface, const PixelRect& r) c
   const int bytesPerPixel = surface->format->BytesPerPixel;
   const std::size_t fromStride = std::size_t(_framebuffer->Stride());
   const std::uint8_t* from = _framebuffer->Data() + std::size_t(r.y) * fromStride + std::size_t(r.x) * 4;
-  auto* to = static_cast<std::uint8_t*>(surface->pixels) + std::size_t(r.y + layout.offsetY) * std::size_t(surface->pitch) +
+  const std::size_t toStride = std::size_t(surface->pitch);
+  auto* to = static_cast<std::uint8_t*>(surface->pixels) + std::size_t(r.y + layout.offsetY) * toStride +
              std::size_t(r.x + layout.offsetX) * std::size_t(bytesPerPixel);
   if (SameLayoutAsFramebuffer(*surface->format)) {
     for (int row = 0; row < r.height; ++row) {
-      std::memcpy(to + std::size_t(row) * std::size_t(surface->pitch), from + std::size_t(row) * fromStride,
-                  std::size_t(r.width) * 4);
+      std::memcpy(to + std::size_t(row) * toStride, from + std::size_t(row) * fromStride, std::size_t(r.width) * 4);
     }
     return;
   }
