@@ -43,6 +43,7 @@ struct AskCase {
   int levelPlayed;
   std::optional<int> storedRated;
   bool asks;
+  int rateLevel = 4;  // as the scene sets it
 };
 
 class RatingAskTest : public RatingInGameTest, public ::testing::WithParamInterface<AskCase> {};
@@ -52,6 +53,7 @@ TEST_P(RatingAskTest, TheCardFollowsNextOnlyAtTheRatingLevelAndOnlyBeforeAsking)
   ClearedStageLevel::SetValue(c.storedCleared);
   if (c.storedRated) Prefs::Store().SetInt(RatingPanel::ALREADY_RATED_KEY, *c.storedRated);
   StartAt(kGameSceneName);
+  Flow().rateLevel = c.rateLevel;
   if (Flow().CurrentLevel() != c.levelPlayed) Flow().Init(c.levelPlayed);
   Solve();
   RunFor(0.8);
@@ -73,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AskCase{"ReplayAfterAsking", 4, 2, 1, false},
                       AskCase{"ClearingThree", 2, 3, std::nullopt, false},
                       AskCase{"ClearingSix", 5, 6, std::nullopt, false},
-                      AskCase{"ReplayWithTenCleared", 10, 4, std::nullopt, false}),
+                      AskCase{"ReplayWithTenCleared", 10, 4, std::nullopt, false},
+                      AskCase{"SceneRateLevelTwo", 1, 2, std::nullopt, true, 2},
+                      AskCase{"SceneRateLevelTwoAtFour", 3, 4, std::nullopt, false, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RatingInGameTest, AskedOnceThenNextShownAgainAtTheRatingLevelAsksNothing) {
