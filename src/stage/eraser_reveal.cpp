@@ -42,6 +42,13 @@ float EraserReveal::Opacity() const {
 void EraserReveal::Draw(RenderContext& rc, const Rect& rect) {
   const Texture* texture = _lineDrawer ? _lineDrawer->EraserTexture().get() : nullptr;
   if (!texture) return;
+  SceneObject* afterObject = _imageSet ? _imageSet->StageAfterInstance() : nullptr;
+  if (afterObject != _shownAfter.Get()) {
+    // A patch left from the last stage must not show the next stage's picture.
+    _rub.Clear();
+    _fadeStart = -1;
+    _shownAfter = afterObject;
+  }
   switch (_rub.Follow(*texture, PlacementFor(rc, rect))) {
     case RubMask::Change::Painted:
       _fadeStart = -1;

@@ -33,6 +33,7 @@ class EraserReveal : public Graphic {
   RubMask::Placement PlacementFor(const RenderContext& rc, const Rect& rect) const;
 
   RubMask _rub;
+  Ref<SceneObject> _shownAfter;  // the after picture the marks belong to; a new stage starts clean
   double _fadeStart = -1;  // game time the fade began; negative while no fade runs
 };
 

@@ -126,3 +126,21 @@ TEST_F(EraserRevealInGameTest, TheRubbedPatchFadesOutAfterTheRelease) {
 
 }  // namespace
 }  // namespace dm::test
+
+namespace dm::test {
+namespace {
+
+TEST_F(EraserRevealInGameTest, APatchStillFadingIsDroppedWhenAnotherStageStarts) {
+  RubAcross(300, 640);
+  session->Events().InjectPointerUp(Screen({640, kRubY}));
+  Frames(1);
+  const EraserReveal& reveal = *session->GetEngine().FindObject("EraserMasked")->GetComponent<EraserReveal>();
+  ASSERT_FALSE(reveal.Mask().IsEmpty()) << "fading";
+  Flow().Init(9);  // the rain cloud, another eraser stage, picked from the stage list
+  Frames(1);
+  ASSERT_TRUE(LineDrawer::Singleton->IsEraserStage());
+  EXPECT_TRUE(reveal.Mask().IsEmpty()) << "the last stage's patch would show the new stage's after picture";
+}
+
+}  // namespace
+}  // namespace dm::test
