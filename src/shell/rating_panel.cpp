@@ -1,6 +1,8 @@
 // The rating request, the star panel's handlers and where each rating leads.
 #include "shell/rating_panel.h"
 
+#include <utility>
+
 #include "platform/backend/url_opener.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
@@ -29,12 +31,16 @@ void RatingPanel::Start() {
     });
   }
   SetUpSubmitButton();
-  if (_notNowBtn) _notNowBtn->onClick.AddListener([self] {
+  if (_notNowBtn) {
+    _notNowBtn->onClick.AddListener([self] {
       if (self) self->Hide();
     });
-  if (_submitBtn) _submitBtn->onClick.AddListener([self] {
+  }
+  if (_submitBtn) {
+    _submitBtn->onClick.AddListener([self] {
       if (self) self->OnSubmit();
     });
+  }
 }
 
 void RatingPanel::Show() {
