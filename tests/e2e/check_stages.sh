@@ -29,6 +29,8 @@ for s in data["stages"]:
         s["strokes_that_fail"] = [{"name": "the answer listed as wrong", "points": s["answer_line"]}]
         s["strokes_that_solve"] = [{"name": "a tap listed as right", "points": [s["answer_line"][0]]},
                                    {"name": "a stroke with no points", "points": []}]
+# Only the broken stages are kept, so the second run plays four stages instead of all of them.
+data["stages"] = [s for s in data["stages"] if s["Id"] in (2, 3, 4, 6)]
 json.dump(data, open(path, "w"))
 PY
 set +e
