@@ -21,7 +21,8 @@ class ScriptedReview : public ReviewService {
   AsyncResult<ReviewRequestResult> RequestReviewFlow() override {
     ++requests;
     AsyncResult<ReviewRequestResult> result;
-    const ReviewRequestResult answer{requestError, requestError == ReviewErrorCode::NoError ? ReviewInfo{kToken} : ReviewInfo{}};
+    const bool granted = requestError == ReviewErrorCode::NoError;
+    const ReviewRequestResult answer{requestError, granted ? ReviewInfo{kToken} : ReviewInfo{}};
     MainThread::Post([result, answer]() mutable { result.Complete(answer); });
     return result;
   }

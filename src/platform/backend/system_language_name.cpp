@@ -31,7 +31,8 @@ constexpr std::pair<std::string_view, std::string_view> kNames[] = {
 std::string SystemLanguageName(std::string_view isoCode) {
   std::string lower;
   for (char ch : isoCode) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  const auto* found = std::find_if(std::begin(kNames), std::end(kNames), [&](const auto& entry) { return entry.first == lower; });
+  const auto* found =
+      std::find_if(std::begin(kNames), std::end(kNames), [&](const auto& entry) { return entry.first == lower; });
   return found == std::end(kNames) ? std::string("Unknown") : std::string(found->second);
 }
 
