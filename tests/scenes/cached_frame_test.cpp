@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class CachedFrameTest : public GameFixture {
     int fromLayer = 0;  // frames that drew over a restored layer
     int mismatched = 0;
     std::string first;  // the first phase and frame that differed
+    std::map<std::string, int> layerFrames;  // per phase: frames drawn over the layer
   };
 
   UIRenderer& Renderer() { return *UIRenderer::Current(); }
@@ -33,7 +35,10 @@ class CachedFrameTest : public GameFixture {
     Renderer().DrawFullFrame(reference);
     const Framebuffer& fb = backend.GetFramebuffer();
     ++tally.frames;
-    if (Renderer().LastStats().fromLayer > 0) ++tally.fromLayer;
+    if (Renderer().LastStats().fromLayer > 0) {
+      ++tally.fromLayer;
+      ++tally.layerFrames[phase];
+    }
     const bool same = fb.Width() == reference.Width() && fb.Height() == reference.Height() &&
                       std::memcmp(fb.Data(), reference.Data(), fb.SizeBytes()) == 0;
     if (!same && tally.mismatched++ == 0) tally.first = phase + " frame " + std::to_string(tally.frames);
@@ -97,7 +102,9 @@ TEST_F(CachedFrameTest, EveryFrameOfAPlayedStageEqualsAFullRedraw) {
   EXPECT_EQ(reference.Width(), 720);
 
   EXPECT_EQ(tally.mismatched, 0) << "first difference at " << tally.first;
-  EXPECT_GT(tally.fromLayer, tally.frames / 2);
+  // While the pen draws, the stroke is drawn over the kept screen; after a resize the new size is kept.
+  EXPECT_GE(tally.layerFrames["scribble"], 8);
+  EXPECT_GE(tally.layerFrames["resized"], 25);
 }
 
 // Each change a widget can make between two frames is drawn, whatever the layer held before.

@@ -1,35 +1,102 @@
-// Capturing and restoring the unchanging start of a frame.
+// Comparing dry runs graphic by graphic, and keeping, checking and restoring the layer.
 #include "platform/render/cached_layer.h"
 
 #include <cstring>
 
 namespace dm {
 
-bool CachedLayer::Fits(const DrawRecord& frame, const Framebuffer& target) const {
-  if (_pixels.empty()) return false;
-  if (target.Width() != _width || target.Height() != _height || target.Stride() != _stride) return false;
-  return frame.StartsWith(_record, _record.Size());
+void FrameRecord::Clear() {
+  record.Clear();
+  header = 0;
+  ends.clear();
+  reach.clear();
 }
 
-void CachedLayer::Capture(const Framebuffer& source, const DrawRecord& frame, std::size_t length) {
-  _width = source.Width();
-  _height = source.Height();
-  _stride = source.Stride();
-  _pixels.resize(source.SizeBytes());
-  std::memcpy(_pixels.data(), source.Data(), _pixels.size());
-  _record.CopyFrom(frame, length);
+void FrameRecord::Swap(FrameRecord& other) {
+  std::swap(record, other.record);
+  std::swap(header, other.header);
+  ends.swap(other.ends);
+  reach.swap(other.reach);
+}
+
+void FrameRecord::CopyFrom(const FrameRecord& other) {
+  record = other.record;
+  header = other.header;
+  ends = other.ends;
+  reach = other.reach;
+}
+
+bool FrameRecord::SameHeader(const FrameRecord& other) const {
+  return DrawRecord::SameBytes(record, 0, header, other.record, 0, other.header);
+}
+
+bool FrameRecord::SameGraphic(std::size_t i, const FrameRecord& other) const {
+  if (i >= Count() || i >= other.Count() || reach[i].changing || other.reach[i].changing) return false;
+  return DrawRecord::SameBytes(record, EntryBegin(i), ends[i], other.record, other.EntryBegin(i), other.ends[i]);
+}
+
+std::vector<bool> ChangedGraphics(const FrameRecord& now, const FrameRecord& before) {
+  if (now.Count() != before.Count() || !now.SameHeader(before)) return {};
+  std::vector<bool> changed(now.Count());
+  for (std::size_t i = 0; i < now.Count(); ++i) changed[i] = !now.SameGraphic(i, before);
+  return changed;
+}
+
+bool CanKeepUnder(const FrameRecord& frame, const std::vector<bool>& moving) {
+  if (moving.size() != frame.Count()) return false;
+  bool kept = false;
+  for (std::size_t m = 0; m < moving.size(); ++m) {
+    if (!moving[m]) {
+      kept = true;
+      continue;
+    }
+    for (std::size_t s = m + 1; s < moving.size(); ++s) {
+      if (!moving[s] && frame.reach[m].Overlaps(frame.reach[s])) return false;
+    }
+  }
+  return kept;
+}
+
+std::size_t CachedLayer::KeptCount() const {
+  std::size_t kept = 0;
+  for (bool m : _moving) kept += m ? 0 : 1;
+  return kept;
+}
+
+Framebuffer& CachedLayer::Prepare(int width, int height) {
+  _moving.clear();  // not valid until Keep
+  if (!_pixels) {
+    _pixels = std::make_unique<Framebuffer>(width, height);
+  } else {
+    _pixels->Resize(width, height);
+  }
+  return *_pixels;
+}
+
+void CachedLayer::Keep(const FrameRecord& frame, std::vector<bool> moving) {
+  _frame.CopyFrom(frame);
+  _moving = std::move(moving);
+}
+
+bool CachedLayer::Fits(const FrameRecord& frame, const Framebuffer& target) const {
+  if (Empty() || _pixels->Width() != target.Width() || _pixels->Height() != target.Height()) return false;
+  if (frame.Count() != _frame.Count() || !frame.SameHeader(_frame)) return false;
+  for (std::size_t i = 0; i < frame.Count(); ++i) {
+    if (!_moving[i] && !frame.SameGraphic(i, _frame)) return false;
+  }
+  return CanKeepUnder(frame, _moving);
 }
 
 void CachedLayer::RestoreInto(Framebuffer& target) const {
-  if (target.SizeBytes() != _pixels.size()) return;
-  std::memcpy(target.Data(), _pixels.data(), _pixels.size());
+  if (!_pixels || target.SizeBytes() != _pixels->SizeBytes()) return;
+  std::memcpy(target.Data(), _pixels->Data(), target.SizeBytes());
   target.MarkDirty();
 }
 
 void CachedLayer::Drop() {
-  std::vector<std::uint8_t>().swap(_pixels);
-  _record.Clear();
-  _width = _height = _stride = 0;
+  _pixels.reset();
+  _frame.Clear();
+  _moving.clear();
 }
 
 }  // namespace dm

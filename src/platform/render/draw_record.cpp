@@ -3,6 +3,7 @@
 #include "platform/render/draw_record.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/sprite.h"
 #include "platform/render/text_cache.h"
@@ -15,9 +16,30 @@ void DrawRecord::Begin(DrawOp op, const Matrix2D& device) {
   Put(device);
 }
 
+bool DrawRecord::Reach::Overlaps(const Reach& other) const {
+  if (everywhere) return other.everywhere || !other.bounds.IsEmpty();
+  if (other.everywhere) return !bounds.IsEmpty();
+  return !bounds.IsEmpty() && !other.bounds.IsEmpty() && bounds.Overlaps(other.bounds);
+}
+
+void DrawRecord::Touch(const Rect& device) {
+  if (device.IsEmpty() || !std::isfinite(device.x) || !std::isfinite(device.y) || !std::isfinite(device.w) ||
+      !std::isfinite(device.h)) {
+    if (!device.IsEmpty()) _reach.everywhere = true;
+    return;
+  }
+  const Rect grown = device.Inset(-2);
+  if (_reach.bounds.IsEmpty()) {
+    _reach.bounds = grown;
+    return;
+  }
+  const float x0 = std::min(_reach.bounds.x, grown.x), y0 = std::min(_reach.bounds.y, grown.y);
+  const float x1 = std::max(_reach.bounds.XMax(), grown.XMax()), y1 = std::max(_reach.bounds.YMax(), grown.YMax());
+  _reach.bounds = {x0, y0, x1 - x0, y1 - y0};
+}
+
 void DrawRecord::PutText(std::string_view text) {
   Put(text.size());
-  if (!_open) return;
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
   _bytes.insert(_bytes.end(), p, p + text.size());
 }
@@ -52,18 +74,6 @@ void DrawRecord::PutStyle(const TextStyle& style) {
   Put(style.wrap);
   Put(style.minSize);
   Put(style.lineSpacing);
-}
-
-std::size_t DrawRecord::CommonPrefix(const DrawRecord& a, const DrawRecord& b) {
-  const std::size_t n = std::min(a._bytes.size(), b._bytes.size());
-  const auto mismatch = std::mismatch(a._bytes.begin(), a._bytes.begin() + std::ptrdiff_t(n), b._bytes.begin());
-  return std::size_t(mismatch.first - a._bytes.begin());
-}
-
-void DrawRecord::CopyFrom(const DrawRecord& other, std::size_t length) {
-  const std::size_t n = std::min(length, other._bytes.size());
-  _bytes.assign(other._bytes.begin(), other._bytes.begin() + std::ptrdiff_t(n));
-  _open = true;
 }
 
 }  // namespace dm

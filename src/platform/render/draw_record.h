@@ -1,6 +1,6 @@
 // A byte-exact description of the drawing calls a frame makes, written instead of drawing when a
-// RenderContext runs dry. Two records that agree on their first N bytes describe drawing that
-// leaves the same pixels, so a snapshot taken after those bytes can stand in for them.
+// RenderContext runs dry, with the device pixels each call may touch. Two graphics whose entries
+// agree byte for byte draw the same pixels; a graphic's reach tells which others it can cover.
 #pragma once
 
 #include <cstddef>
@@ -29,22 +29,39 @@ enum class DrawOp : std::uint8_t {
 
 class DrawRecord {
  public:
+  // Where the calls since the last TakeReach may draw, in device pixels (top row first).
+  struct Reach {
+    Rect bounds;
+    bool everywhere = false;  // a call whose extent is not known
+    bool changing = false;    // a call whose pixels the record cannot describe (a render texture,
+                              // a layer that keeps earlier strokes, a mask painted elsewhere)
+    bool Overlaps(const Reach& other) const;
+  };
+
   void Clear() {
     _bytes.clear();
-    _open = true;
+    _reach = {};
   }
   std::size_t Size() const { return _bytes.size(); }
-  // False once a call was made whose pixels the record cannot describe (a render texture, a layer
-  // that keeps earlier strokes, a mask painted elsewhere): nothing after it can be compared.
-  bool Open() const { return _open; }
-  void Close() { _open = false; }
+  const std::uint8_t* Data() const { return _bytes.data(); }
+  // Adds device pixels the current calls may touch (grown by two pixels for anti-aliasing).
+  void Touch(const Rect& device);
+  // The current call's pixels may differ every frame; unless it says where it draws, anywhere.
+  void MarkChanging(bool everywhere = true) {
+    _reach.changing = true;
+    _reach.everywhere = _reach.everywhere || everywhere;
+  }
+  Reach TakeReach() {
+    const Reach r = _reach;
+    _reach = {};
+    return r;
+  }
 
   // Starts an entry: the call, and the transform from its local space to device pixels.
   void Begin(DrawOp op, const Matrix2D& device);
   template <class T>
   void Put(const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
-    if (!_open) return;
     const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
     _bytes.insert(_bytes.end(), p, p + sizeof(T));
   }
@@ -58,26 +75,16 @@ class DrawRecord {
     for (const T& v : values) Put(v);
   }
 
-  // Length of the common start of two records, in bytes.
-  static std::size_t CommonPrefix(const DrawRecord& a, const DrawRecord& b);
-  // Whether this record begins with the first `length` bytes of `other`.
-  bool StartsWith(const DrawRecord& other, std::size_t length) const {
-    return length <= _bytes.size() && length <= other._bytes.size() &&
-           std::memcmp(_bytes.data(), other._bytes.data(), length) == 0;
+  // Whether bytes [aFrom, aTo) of `a` equal bytes [bFrom, bTo) of `b`.
+  static bool SameBytes(const DrawRecord& a, std::size_t aFrom, std::size_t aTo, const DrawRecord& b,
+                        std::size_t bFrom, std::size_t bTo) {
+    return aTo - aFrom == bTo - bFrom && aTo <= a._bytes.size() && bTo <= b._bytes.size() &&
+           std::memcmp(a._bytes.data() + aFrom, b._bytes.data() + bFrom, aTo - aFrom) == 0;
   }
-  void Swap(DrawRecord& other) {
-    _bytes.swap(other._bytes);
-    std::swap(_open, other._open);
-  }
-  // Keeps only the first `length` bytes.
-  void Truncate(std::size_t length) {
-    if (length < _bytes.size()) _bytes.resize(length);
-  }
-  void CopyFrom(const DrawRecord& other, std::size_t length);
 
  private:
   std::vector<std::uint8_t> _bytes;
-  bool _open = true;
+  Reach _reach;
 };
 
 }  // namespace dm

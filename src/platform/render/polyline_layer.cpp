@@ -61,7 +61,23 @@ void RenderContext::DrawPolylineLayer(PolylineLayer& layer, std::span<const Vect
                                       const Color& color, bool roundCaps) {
   if (points.empty() || !(width > 0.0f) || !std::isfinite(width)) return;
   if (_record) {
-    _record->Close();  // the layer's pixels hold earlier frames' points
+    // The layer's pixels hold earlier frames' points: it changes behind the record. It reaches what
+    // it already holds and the points it will add (all of them when it starts over).
+    _record->MarkChanging(false);
+    const Matrix2D device = DeviceMatrix();
+    const bool appends = !layer._stale && layer._device == device && layer._lineWidth == width &&
+                         layer._roundCaps == roundCaps && points.size() >= layer._drawn &&
+                         (layer._drawn == 0 || points[layer._drawn - 1] == layer._lastDrawn) &&
+                         layer._width == _target.Width() && layer._height == _target.Height();
+    const PolylineLayer::Box& b = layer._box;
+    if (appends && !b.Empty()) _record->Touch(Rect(float(b.x0), float(b.y0), float(b.x1 - b.x0), float(b.y1 - b.y0)));
+    const std::size_t from = appends && layer._drawn > 0 ? layer._drawn - 1 : 0;
+    Vector2 lo = points[from], hi = points[from];
+    for (std::size_t i = from; i < points.size(); ++i) {
+      lo = {std::min(lo.x, points[i].x), std::min(lo.y, points[i].y)};
+      hi = {std::max(hi.x, points[i].x), std::max(hi.y, points[i].y)};
+    }
+    _record->Touch(DeviceBounds(Rect::FromMinMax(lo, hi).Inset(-width / 2 - 1)));
     return;
   }
   const Matrix2D device = DeviceMatrix();

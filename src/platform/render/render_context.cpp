@@ -180,6 +180,7 @@ void RenderContext::FillCurrent(const Color& color) {
 void RenderContext::FillRect(const Rect& rect, const Color& color) {
   if (_record) {
     _record->Begin(DrawOp::FillRect, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect));
     _record->Put(rect);
     _record->Put(color);
     return;
@@ -193,6 +194,7 @@ void RenderContext::FillRect(const Rect& rect, const Color& color) {
 void RenderContext::FillHorizontalGradient(const Rect& rect, std::span<const GradientStop> stops) {
   if (_record) {
     _record->Begin(DrawOp::Gradient, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect));
     _record->Put(rect);
     _record->PutAll(stops);
     return;
@@ -212,6 +214,7 @@ void RenderContext::FillHorizontalGradient(const Rect& rect, std::span<const Gra
 void RenderContext::StrokeRect(const Rect& rect, float width, const Color& color) {
   if (_record) {
     _record->Begin(DrawOp::StrokeRect, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect.Inset(-width / 2)));
     _record->Put(rect);
     _record->Put(width);
     _record->Put(color);
@@ -244,6 +247,7 @@ void RenderContext::RoundedRectPath(const Rect& r, float radius) {
 void RenderContext::FillRoundedRect(const Rect& rect, float radius, const Color& color) {
   if (_record) {
     _record->Begin(DrawOp::FillRoundedRect, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect));
     _record->Put(rect);
     _record->Put(radius);
     _record->Put(color);
@@ -258,6 +262,7 @@ void RenderContext::FillRoundedRect(const Rect& rect, float radius, const Color&
 void RenderContext::StrokeRoundedRect(const Rect& rect, float radius, float width, const Color& color) {
   if (_record) {
     _record->Begin(DrawOp::StrokeRoundedRect, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect.Inset(-width / 2)));
     _record->Put(rect);
     _record->Put(radius);
     _record->Put(width);
@@ -275,6 +280,7 @@ void RenderContext::StrokeRoundedRect(const Rect& rect, float radius, float widt
 void RenderContext::FillEllipse(const Rect& rect, const Color& color) {
   if (_record) {
     _record->Begin(DrawOp::FillEllipse, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect));
     _record->Put(rect);
     _record->Put(color);
     return;
@@ -289,6 +295,7 @@ void RenderContext::FillEllipse(const Rect& rect, const Color& color) {
 void RenderContext::StrokeEllipse(const Rect& rect, float width, const Color& color) {
   if (_record) {
     _record->Begin(DrawOp::StrokeEllipse, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect.Inset(-width / 2)));
     _record->Put(rect);
     _record->Put(width);
     _record->Put(color);
@@ -314,6 +321,14 @@ void RenderContext::DrawPolyline(std::span<const Vector2> points, float width, c
                                  const Color& endColor, bool roundCaps) {
   if (_record) {
     _record->Begin(DrawOp::Polyline, DeviceMatrix());
+    if (!points.empty()) {
+      Vector2 lo = points[0], hi = points[0];
+      for (const Vector2& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+      }
+      _record->Touch(DeviceBounds(Rect::FromMinMax(lo, hi).Inset(-width / 2 - 1)));
+    }
     _record->PutAll(points);
     _record->Put(width);
     _record->Put(startColor);
@@ -444,6 +459,7 @@ void RenderContext::PaintPattern(const PatternRef& pattern, const Rect& rect, fl
 void RenderContext::DrawSprite(const Sprite& sprite, const Rect& rect, const Color& tint, const Rect& uvRect) {
   if (_record) {
     _record->Begin(DrawOp::Sprite, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect));
     _record->PutSprite(sprite);
     _record->Put(rect);
     _record->Put(tint);
@@ -491,6 +507,7 @@ bool RenderContext::BlitIfPixelAligned(const Source& src, const Rect& rect, cons
 void RenderContext::DrawTexture(const Texture& texture, const Rect& rect, const Color& tint, const Rect& uvRect) {
   if (_record) {
     _record->Begin(DrawOp::Texture, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect));
     _record->PutTexture(texture);
     _record->Put(rect);
     _record->Put(tint);
@@ -516,7 +533,7 @@ void RenderContext::MaskInRect(const PatternRef& mask, const Rect& rect) {
 
 void RenderContext::DrawFramebuffer(const Framebuffer& source, const Rect& rect, float alpha, const Rect& uvRect) {
   if (_record) {
-    _record->Close();
+    _record->MarkChanging();
     return;
   }
   if (!(alpha > 0.0f) || &source == &_target || uvRect.w == 0.0f || uvRect.h == 0.0f || Cull(rect)) return;
@@ -528,6 +545,7 @@ void RenderContext::DrawFramebuffer(const Framebuffer& source, const Rect& rect,
 void RenderContext::DrawMasked(const Texture& mask, const Rect& rect, const Color& color) {
   if (_record) {
     _record->Begin(DrawOp::Masked, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect));
     _record->PutTexture(mask);
     _record->Put(rect);
     _record->Put(color);
@@ -543,6 +561,7 @@ void RenderContext::DrawMasked(const Texture& mask, const Rect& rect, const Colo
 void RenderContext::DrawMasked(const Texture& mask, const Sprite& sprite, const Rect& rect, const Color& tint) {
   if (_record) {
     _record->Begin(DrawOp::MaskedSprite, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect));
     _record->PutTexture(mask);
     _record->PutSprite(sprite);
     _record->Put(rect);
@@ -571,7 +590,7 @@ void RenderContext::DrawMasked(const Texture& mask, const Sprite& sprite, const 
 void RenderContext::DrawSpriteThroughMask(const Sprite& sprite, const Rect& rect, const AlphaMask& mask, int maskX,
                                           int maskY, std::span<const DeviceBox> boxes, float alpha) {
   if (_record) {
-    _record->Close();
+    _record->MarkChanging();
     return;
   }
   if (boxes.empty() || sprite.IsEmpty() || !(alpha > 0.0f) || !mask.Surface() || Cull(rect)) return;
@@ -612,6 +631,7 @@ void RenderContext::DrawSpriteWithOutline(const Sprite& sprite, const Rect& rect
                                           const Color& tint, const Rect& uvRect) {
   if (_record) {
     _record->Begin(DrawOp::SpriteOutline, DeviceMatrix());
+    _record->Touch(DeviceBounds(rect.Inset(-std::max(std::fabs(outline.distance.x), std::fabs(outline.distance.y)))));
     _record->PutSprite(sprite);
     _record->Put(rect);
     _record->Put(outline);
@@ -657,6 +677,11 @@ void RenderContext::DrawLayout(const TextLayout& layout, const Rect& rect, Verti
   }
   const float blockW = wrapped ? rect.w : layout.width;
   const Rect block{rect.x + x + offset.x, rect.YMax() - y - layout.height + offset.y, blockW, layout.height};
+  if (_record) {
+    // Glyphs may reach a little past the logical block (accents, overhangs).
+    _record->Touch(DeviceBounds(block.Inset(-0.35f * layout.size)));
+    return;
+  }
   if (Cull(block)) return;
   // Content space: origin at the rect's top-left, y down, so Pango's lines read upright.
   ApplyMatrix(DeviceMatrix() * Matrix2D::Translation(rect.x, rect.YMax()) * Matrix2D::Scaling(1, -1));
@@ -679,7 +704,6 @@ void RenderContext::DrawTextWithOutline(const TextStyle& style, std::string_view
     _record->Put(rect);
     _record->Put(anchor);
     _record->Put(outline);
-    return;
   }
   if (text.empty() || style.color.a <= 0.0f || !Finite(rect) || rect.w < 0.0f || rect.h < 0.0f) return;
   const HorizontalAlign halign = HorizontalOf(anchor);

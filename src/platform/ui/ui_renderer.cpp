@@ -64,27 +64,41 @@ void UIRenderer::RenderFrame() {
   }
   RecordFrame(fb);
 
-  // Resume after the layer when this frame starts as it does; refresh the layer when this frame and
-  // the last agree on more than it holds.
-  int drawFrom = 0;
-  if (_layer.Fits(_record, fb)) drawFrom = std::max(0, BoundaryAtOrBefore(_layer.Length()));
-  if (drawFrom > 0 && _boundaries[std::size_t(drawFrom)] != _layer.Length()) drawFrom = 0;
-  const int stable = BoundaryAtOrBefore(DrawRecord::CommonPrefix(_record, _previousRecord));
-  _pass.captureAt = stable > drawFrom ? stable : -1;
-  _pass.drawFrom = drawFrom;
-  if (drawFrom > 0) {
+  // The graphics that moved since the last frame; when the same ones moved the frame before too and
+  // the rest can lie under them, the rest becomes the layer (a cost of one full frame, once).
+  std::vector<bool> moving = ChangedGraphics(_frame, _lastFrame);
+  bool fits = _layer.Fits(_frame, fb);
+  const bool settled = !moving.empty() && moving == _lastMoving;
+  if (settled && (!fits || moving != _layer.Moving()) && CanKeepUnder(_frame, moving)) {
+    Framebuffer& layer = _layer.Prepare(fb.Width(), fb.Height());
+    layer.Clear(_clearColor);
+    {
+      RenderContext rc(layer);
+      _pass.select = &moving;
+      _pass.selected = false;
+      DrawCanvases(rc);
+    }
+    _pass = {};
+    _layer.Keep(_frame, moving);
+    _stats.rebuilt = true;
+    fits = true;
+  }
+  _stats = Stats{.rebuilt = _stats.rebuilt};
+  if (fits) {
     _layer.RestoreInto(fb);
+    _pass.select = &_layer.Moving();
+    _pass.selected = true;
+    _stats.fromLayer = int(_layer.KeptCount());
   } else {
-    if (_pass.captureAt < 0) _layer.Drop();  // stale: a changed screen must not hold it
     fb.Clear(_clearColor);
   }
   {
     RenderContext rc(fb);
     DrawCanvases(rc);
   }
-  CaptureIfDue(fb);  // every graphic was stable
-  _stats.fromLayer = drawFrom;
-  _record.Swap(_previousRecord);
+  _pass = {};
+  _lastMoving = std::move(moving);
+  _lastFrame.Swap(_frame);
 }
 
 void UIRenderer::DrawFullFrame(Framebuffer& into) {
@@ -106,12 +120,12 @@ void UIRenderer::DrawFullFrame(Framebuffer& into) {
 void UIRenderer::SetLayerCaching(bool on) {
   _caching = on;
   _layer.Drop();
-  _previousRecord.Clear();
+  _lastFrame.Clear();
+  _lastMoving.clear();
 }
 
 void UIRenderer::DrawCanvases(RenderContext& rc) {
   for (Canvas* c : _canvases) {
-    if (_pass.stopped) return;
     if (!c->IsAlive() || !c->OwnerPtr()->ActiveInHierarchy()) continue;
     if (!_pass.dry) ++_stats.canvases;
     DrawCanvas(rc, *c);
@@ -119,48 +133,40 @@ void UIRenderer::DrawCanvases(RenderContext& rc) {
 }
 
 void UIRenderer::RecordFrame(Framebuffer& fb) {
-  _record.Clear();
-  _record.Begin(DrawOp::Frame, Matrix2D::Identity());
-  _record.Put(fb.Width());
-  _record.Put(fb.Height());
-  _record.Put(_clearColor);
-  _boundaries.assign(1, _record.Size());
+  _frame.Clear();
+  DrawRecord& record = _frame.record;
+  record.Begin(DrawOp::Frame, Matrix2D::Identity());
+  record.Put(fb.Width());
+  record.Put(fb.Height());
+  record.Put(_clearColor);
+  _frame.header = record.Size();
   _pass.dry = true;
   {
     RenderContext dry(fb);
-    dry.SetRecord(&_record);
+    dry.SetRecord(&record);
     DrawCanvases(dry);
   }
   _pass = {};
 }
 
-int UIRenderer::BoundaryAtOrBefore(std::size_t length) const {
-  // Graphics that drew nothing share a boundary: take the last, so the most draws are skipped.
-  const auto after = std::upper_bound(_boundaries.begin(), _boundaries.end(), length);
-  return int(after - _boundaries.begin()) - 1;
-}
-
-void UIRenderer::CaptureIfDue(Framebuffer& fb) {
-  if (_pass.captureAt < 0 || _pass.captureAt != _pass.next) return;
-  _layer.Capture(fb, _record, _boundaries[std::size_t(_pass.captureAt)]);
-  _pass.captureAt = -1;
-  _stats.captured = true;
-}
-
 void UIRenderer::DrawGraphic(RenderContext& rc, Graphic& g, const Rect& rect) {
+  const std::size_t index = _pass.next++;
   if (_pass.dry) {
-    Engine::Guard(&g, "Draw", [&] { g.Draw(rc, rect); });
-    if (!_record.Open()) {
-      _pass.stopped = true;
-      return;
+    // Each entry starts with the mask clips around it, so it describes its pixels on its own.
+    DrawRecord& record = _frame.record;
+    record.Put(_clips.size());
+    for (const auto& [m, r] : _clips) {
+      record.Put(m);
+      record.Put(r);
     }
-    _boundaries.push_back(_record.Size());
-    ++_pass.next;
+    (void)record.TakeReach();
+    Engine::Guard(&g, "Draw", [&] { g.Draw(rc, rect); });
+    _frame.ends.push_back(record.Size());
+    _frame.reach.push_back(record.TakeReach());
     return;
   }
-  CaptureIfDue(rc.Target());
   ++_stats.graphics;
-  if (_pass.next++ < _pass.drawFrom) return;
+  if (_pass.select && (index >= _pass.select->size() || (*_pass.select)[index] != _pass.selected)) return;
   Engine::Guard(&g, "Draw", [&] { g.Draw(rc, rect); });
 }
 
@@ -187,17 +193,18 @@ void UIRenderer::DrawObject(RenderContext& rc, SceneObject& object) {
     return;
   }
   for (const auto& c : object.Components()) {
-    if (_pass.stopped) return;
     if (!c->IsAlive() || !c->Enabled()) continue;
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g) continue;
     if (mask && !mask->ShowMaskGraphic()) continue;
     DrawGraphic(rc, *g, rect);
   }
-  if (object.Children().empty() || _pass.stopped) return;
-  if (mask) rc.PushClip(rect);
+  if (object.Children().empty()) return;
+  if (mask) {
+    rc.PushClip(rect);
+    _clips.emplace_back(rc.CurrentTransform(), rect);
+  }
   for (const auto& child : object.Children()) {
-    if (_pass.stopped) break;
     SceneObject& o = *child;
     if (!o.IsAlive() || !o.ActiveSelf()) continue;
     const RectTransform& t = o.Transform();
@@ -208,7 +215,10 @@ void UIRenderer::DrawObject(RenderContext& rc, SceneObject& object) {
     DrawObject(rc, o);
     rc.PopTransform();
   }
-  if (mask) rc.PopClip();
+  if (mask) {
+    rc.PopClip();
+    _clips.pop_back();
+  }
 }
 
 std::shared_ptr<Texture> FrameCapture::CaptureIntoTexture() {

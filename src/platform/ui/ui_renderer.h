@@ -9,11 +9,12 @@
 // Target() holds this frame's pixels (end-of-frame routines and the present step read it).
 // Masks clip their descendants (rotated rectangles too); a mask outside the clip skips its subtree.
 //
-// Frames redraw only what changed: a dry run first records what every graphic would draw; the
-// drawing that starts the frame and matches the last frames (background, card, picture…) is kept
-// as a cached layer and copied in, and only the graphics after it draw. Any change to a widget, a
-// picture, a text, a transform, the clear colour or the size changes the record and so redraws
-// from that point: the pixels are always those of a full redraw.
+// Frames redraw only what changed: a dry run first records what every graphic would draw and where.
+// Graphics that record the same as in the last frames (background, card, picture, HUD…) are kept as
+// one cached layer that is copied in, and only the moving ones (guide, stroke, confetti…) draw over
+// it, as long as none of them reaches a kept graphic drawn after it. Any change to a widget, a
+// picture, a text, a transform, the clear colour or the size changes the record: the pixels are
+// always those of a full redraw.
 #pragma once
 
 #include <memory>
@@ -40,7 +41,7 @@ class UIRenderer : public EngineSystem {
     int graphics = 0;      // Draw calls made on graphics
     int skipped = 0;       // masked subtrees skipped as invisible
     int fromLayer = 0;     // graphics (counted in `graphics`) whose pixels came from the cached layer
-    bool captured = false; // this frame refreshed the cached layer
+    bool rebuilt = false;  // this frame drew the cached layer anew
   };
 
   explicit UIRenderer(Engine& engine);
@@ -69,20 +70,16 @@ class UIRenderer : public EngineSystem {
   void OnLayoutAndRender() override { RenderFrame(); }
 
  private:
-  // Which graphics a pass draws and where the real pass copies the frame into the layer.
+  // Which graphics a pass draws.
   struct Pass {
-    bool dry = false;
-    bool stopped = false;        // dry: the record closed, nothing further can be compared
-    int next = 0;                // index of the next graphic in drawing order
-    int drawFrom = 0;            // real: graphics before this one are in the restored layer
-    int captureAt = -1;          // real: capture the frame before drawing this graphic
+    bool dry = false;                          // record instead of drawing
+    std::size_t next = 0;                      // index of the next graphic in drawing order
+    const std::vector<bool>* select = nullptr; // draw only graphics whose flag equals `selected`
+    bool selected = true;
   };
 
   void DrawCanvases(RenderContext& rc);
   void RecordFrame(Framebuffer& fb);
-  // The last graphic boundary at or before `length` bytes of the record (-1: none).
-  int BoundaryAtOrBefore(std::size_t length) const;
-  void CaptureIfDue(Framebuffer& fb);
   void DrawCanvas(RenderContext& rc, Canvas& canvas);
   void DrawObject(RenderContext& rc, SceneObject& object);
   void DrawGraphic(RenderContext& rc, Graphic& g, const Rect& rect);
@@ -96,9 +93,10 @@ class UIRenderer : public EngineSystem {
   std::vector<Canvas*> _canvases;
   bool _caching = true;
   Pass _pass;
-  DrawRecord _record;                 // this frame's dry run
-  DrawRecord _previousRecord;         // the last frame's
-  std::vector<std::size_t> _boundaries;  // record length after 0, 1, 2… graphics
+  FrameRecord _frame;                 // this frame's dry run
+  FrameRecord _lastFrame;             // the last frame's
+  std::vector<bool> _lastMoving;      // graphics that changed between the last two frames
+  std::vector<std::pair<Matrix2D, Rect>> _clips;  // mask clips open around the current object
   CachedLayer _layer;
 };
 
