@@ -590,7 +590,9 @@ void RenderContext::DrawMasked(const Texture& mask, const Sprite& sprite, const 
 void RenderContext::DrawSpriteThroughMask(const Sprite& sprite, const Rect& rect, const AlphaMask& mask, int maskX,
                                           int maskY, std::span<const DeviceBox> boxes, float alpha) {
   if (_record) {
-    _record->MarkChanging();
+    // The mask changes from frame to frame, but never reaches past the sprite's rectangle.
+    _record->MarkChanging(false);
+    _record->Touch(DeviceBounds(rect));
     return;
   }
   if (boxes.empty() || sprite.IsEmpty() || !(alpha > 0.0f) || !mask.Surface() || Cull(rect)) return;
