@@ -45,14 +45,20 @@ struct StageRig {
 // Runs `frame` once per iteration and reports its time relative to a memcpy of the framebuffer.
 template <class Frame>
 void TimeFrames(benchmark::State& state, StageRig& rig, Frame frame) {
+  int rebuilt = 0;
   const auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
+  for (auto _ : state) {
+    frame();
+    if (UIRenderer* r = UIRenderer::Current()) rebuilt += r->LastStats().rebuilt ? 1 : 0;
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
   const double memcpySeconds = bench::MedianMemcpySeconds(rig.backend.GetFramebuffer());
   state.counters["x_memcpy"] = seconds / memcpySeconds;
   state.counters["memcpy_us"] = memcpySeconds * 1e6;
   if (UIRenderer* r = UIRenderer::Current()) state.counters["layer_graphics"] = r->LastStats().fromLayer;
+  // Frames that drew the layer anew (a full frame each): rare when the screen is idle.
+  state.counters["rebuilt_share"] = double(rebuilt) / double(state.iterations());
 }
 
 void BM_Memcpy720x1280(benchmark::State& state) { bench::CopyFramebufferEachIteration(state, kWidth, kHeight); }

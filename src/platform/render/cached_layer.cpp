@@ -1,6 +1,8 @@
 // Comparing dry runs graphic by graphic, and keeping, checking and restoring the layer.
 #include "platform/render/cached_layer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace dm {
@@ -76,6 +78,7 @@ Framebuffer& CachedLayer::Prepare(int width, int height) {
 void CachedLayer::Keep(const FrameRecord& frame, std::vector<bool> moving) {
   _frame.CopyFrom(frame);
   _moving = std::move(moving);
+  ++_generation;
 }
 
 bool CachedLayer::Fits(const FrameRecord& frame, const Framebuffer& target) const {
@@ -90,6 +93,23 @@ bool CachedLayer::Fits(const FrameRecord& frame, const Framebuffer& target) cons
 void CachedLayer::RestoreInto(Framebuffer& target) const {
   if (!_pixels || target.SizeBytes() != _pixels->SizeBytes()) return;
   std::memcpy(target.Data(), _pixels->Data(), target.SizeBytes());
+  target.MarkDirty();
+}
+
+void CachedLayer::RestoreInto(Framebuffer& target, const std::vector<Rect>& regions) const {
+  if (!_pixels || target.SizeBytes() != _pixels->SizeBytes() || target.Stride() != _pixels->Stride()) return;
+  const std::uint8_t* from = _pixels->Data();
+  std::uint8_t* to = target.Data();
+  const int stride = target.Stride();
+  for (const Rect& r : regions) {
+    const int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
+    const int x1 = std::min(target.Width(), int(std::ceil(r.XMax()))), y1 = std::min(target.Height(), int(std::ceil(r.YMax())));
+    if (x1 <= x0 || y1 <= y0) continue;
+    for (int y = y0; y < y1; ++y) {
+      const std::size_t at = std::size_t(y) * std::size_t(stride) + std::size_t(x0) * 4;
+      std::memcpy(to + at, from + at, std::size_t(x1 - x0) * 4);
+    }
+  }
   target.MarkDirty();
 }
 

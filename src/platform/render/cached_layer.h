@@ -52,12 +52,18 @@ class CachedLayer {
   // Whether the layer holds `frame`'s kept graphics and the moving ones can be drawn over it.
   bool Fits(const FrameRecord& frame, const Framebuffer& target) const;
   void RestoreInto(Framebuffer& target) const;
+  // Copies only the given device rectangles (top row first): enough when `target` held this layer
+  // with the last frame's moving graphics drawn over it, within these rectangles.
+  void RestoreInto(Framebuffer& target, const std::vector<Rect>& regions) const;
+  // Changes whenever Keep gives the layer new pixels.
+  std::uint64_t Generation() const { return _generation; }
   void Drop();
 
  private:
   std::unique_ptr<Framebuffer> _pixels;
   FrameRecord _frame;
   std::vector<bool> _moving;
+  std::uint64_t _generation = 0;
 };
 
 }  // namespace dm

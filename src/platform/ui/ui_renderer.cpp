@@ -85,7 +85,7 @@ void UIRenderer::RenderFrame() {
   }
   _stats = Stats{.rebuilt = _stats.rebuilt};
   if (fits) {
-    _layer.RestoreInto(fb);
+    RestoreLayer(fb);
     _pass.select = &_layer.Moving();
     _pass.selected = true;
     _stats.fromLayer = int(_layer.KeptCount());
@@ -97,8 +97,36 @@ void UIRenderer::RenderFrame() {
     DrawCanvases(rc);
   }
   _pass = {};
+  NoteMovingReach(fb, fits);
   _lastMoving = std::move(moving);
   _lastFrame.Swap(_frame);
+}
+
+void UIRenderer::RestoreLayer(Framebuffer& fb) {
+  // The target still holds the last frame when that frame was this layer with moving graphics over
+  // it: putting back what those graphics covered is enough.
+  if (_overLayer.target == &fb && _overLayer.generation == _layer.Generation() && _overLayer.width == fb.Width() &&
+      _overLayer.height == fb.Height() && !_overLayer.everywhere) {
+    _layer.RestoreInto(fb, _overLayer.regions);
+  } else {
+    _layer.RestoreInto(fb);
+  }
+}
+
+void UIRenderer::NoteMovingReach(const Framebuffer& fb, bool overLayer) {
+  _overLayer = {};
+  if (!overLayer) return;
+  _overLayer.target = &fb;
+  _overLayer.generation = _layer.Generation();
+  _overLayer.width = fb.Width();
+  _overLayer.height = fb.Height();
+  const std::vector<bool>& moving = _layer.Moving();
+  for (std::size_t i = 0; i < moving.size() && i < _frame.Count(); ++i) {
+    if (!moving[i]) continue;
+    const DrawRecord::Reach& r = _frame.reach[i];
+    if (r.everywhere) _overLayer.everywhere = true;
+    if (!r.bounds.IsEmpty()) _overLayer.regions.push_back(r.bounds);
+  }
 }
 
 void UIRenderer::DrawFullFrame(Framebuffer& into) {
@@ -120,6 +148,7 @@ void UIRenderer::DrawFullFrame(Framebuffer& into) {
 void UIRenderer::SetLayerCaching(bool on) {
   _caching = on;
   _layer.Drop();
+  _overLayer = {};
   _lastFrame.Clear();
   _lastMoving.clear();
 }

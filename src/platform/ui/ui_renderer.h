@@ -80,6 +80,8 @@ class UIRenderer : public EngineSystem {
 
   void DrawCanvases(RenderContext& rc);
   void RecordFrame(Framebuffer& fb);
+  void RestoreLayer(Framebuffer& fb);
+  void NoteMovingReach(const Framebuffer& fb, bool overLayer);
   void DrawCanvas(RenderContext& rc, Canvas& canvas);
   void DrawObject(RenderContext& rc, SceneObject& object);
   void DrawGraphic(RenderContext& rc, Graphic& g, const Rect& rect);
@@ -98,6 +100,14 @@ class UIRenderer : public EngineSystem {
   std::vector<bool> _lastMoving;      // graphics that changed between the last two frames
   std::vector<std::pair<Matrix2D, Rect>> _clips;  // mask clips open around the current object
   CachedLayer _layer;
+  // What the target held after the last frame, when it was the layer with moving graphics over it.
+  struct OverLayer {
+    const Framebuffer* target = nullptr;
+    std::uint64_t generation = 0;
+    int width = 0, height = 0;
+    bool everywhere = false;
+    std::vector<Rect> regions;  // device pixels, top row first
+  } _overLayer;
 };
 
 // Copies of the finished frame for components (call after `co_await EndOfFrame{}`, when the
