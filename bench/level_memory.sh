@@ -20,7 +20,7 @@ pid=$!
 
 rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true; }
 # The highest level reported ended so far (each level may be logged by more than one sender).
-ended() { grep -o "level_end: {level: [0-9]*" "$work/game.log" 2>/dev/null | awk '{ if ($3 > m) m = $3 } END { print m + 0 }'; }
+ended() { { grep -o "level_end: {level: [0-9]*" "$work/game.log" 2>/dev/null || true; } | awk '{ if ($3 > m) m = $3 } END { print m + 0 }'; }
 at10="" atEnd="" last=""
 while kill -0 "$pid" 2>/dev/null; do
   n="$(ended)"

@@ -237,6 +237,40 @@ TEST_F(RenderTest, AShadowCutToItsVisibleBandLooksLikeTheWholeShadowBeneath) {
   }
 }
 
+// A moving image drawn over a kept layer of the others: where it would pass under a later image, the
+// frame is drawn in full; elsewhere over the layer. Either way it equals a full redraw.
+TEST_F(RenderTest, AMovingImageIsDrawnOverTheKeptOnesOnlyWhereNoLaterImageCoversIt) {
+  struct Case {
+    const char* name;
+    float coverX;          // where the image drawn after the moving one stands
+    bool expectLayer;      // whether the frames can use the layer
+  };
+  const Case cases[] = {{"cover far away", 400, true}, {"cover on the path", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image* moving = AddImage(&canvas->Owner(), "Moving", {60, 60}, {-200, 0}, kBlue);
+    Image* cover = AddImage(&canvas->Owner(), "Cover", {120, 400}, {c.coverX, 0}, Color{0.2f, 0.8f, 0.3f, 0.6f});
+    Framebuffer reference(1, 1);
+    int overLayer = 0, mismatched = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+      moving->Owner().Transform().SetAnchoredPosition({-200.0f + 10.0f * float(frame), 0});
+      Step();
+      ui.Renderer().DrawFullFrame(reference);
+      const Framebuffer& fb = ui.Renderer().Target();
+      if (std::memcmp(fb.Data(), reference.Data(), fb.SizeBytes()) != 0) ++mismatched;
+      if (ui.Renderer().LastStats().fromLayer > 0) ++overLayer;
+    }
+    EXPECT_EQ(mismatched, 0);
+    if (c.expectLayer) {
+      EXPECT_GE(overLayer, 35);
+    } else {
+      EXPECT_LT(overLayer, 35) << "frames where the cover overlaps the moving image are drawn in full";
+    }
+    moving->Owner().SetActive(false);
+    cover->Owner().SetActive(false);
+  }
+}
+
 TEST_F(RenderTest, PicturesAtFractionalPositionsLandOnWholePixels) {
   // 0.5 screen px off the pixel grid: the edges are snapped, so edge pixels are fully covered.
   Image* a = AddImage(&canvas->Owner(), "A", {101, 101}, {0.5f, 0.5f}, kBlue);
