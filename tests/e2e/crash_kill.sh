@@ -60,7 +60,9 @@ kill_at() {  # run prepare script ms
   "$game" --data-dir "$dir" prefs dump >"$dir.after.json" || fail "run $1: the store did not open after the kill"
   python3 "$e2e_dir/store_values_check.py" "$dir.log" "$dir.before.json" "$dir.after.json" >"$dir.check" ||
     { cat "$dir.check" >&2; fail "run $1 (killed at $4 ms of $3): the store lost or changed values"; }
-  writes=$((writes + $(grep -c 'Key-value store: writing' "$dir.log" || true)))
+  local written
+  written="$(grep -c 'Key-value store: writing' "$dir.log" 2>/dev/null)" || true  # no log: killed before it began
+  writes=$((writes + ${written:-0}))
   rm -rf "$dir"
 }
 

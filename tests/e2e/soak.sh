@@ -15,7 +15,7 @@ JSON
 printf '{"remote_config_url": "file://%s/payload.json", "ad_simulation": {"fill_rate": 0.5, "failure_rate": 0.2, "display_failure_rate": 0.2, "init_seconds": 0.2, "latency_seconds": 0.3, "interstitial_close_delay_seconds": 1}}\n' \
   "$work" > settings.json
 
-"$game" --headless --autoplay "$levels" --size 270x480 --data-dir data --settings settings.json --log soak.log \
+"$game" --headless --autoplay "$levels" --data-dir data --settings settings.json --log soak.log \
   >summary.txt 2>/dev/null || { cat summary.txt >&2; tail -n 20 soak.log >&2; fail "the soak run exited $?"; }
 cat summary.txt
 

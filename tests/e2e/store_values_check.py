@@ -1,7 +1,8 @@
 """Checks a store after a killed run against the run's traced writes.
 
 Usage: store_values_check.py LOG BEFORE.json AFTER.json
-LOG holds "Key-value store: writing KEY = VALUE" lines (VALUE as JSON), written before each write.
+LOG holds "Key-value store: writing KEY = VALUE" lines (VALUE as JSON), written before each write;
+a LOG the run never got to create means it wrote nothing.
 For every key the run wrote, the store must hold the last value written or, if the kill came
 between that line and its write, the value before it (the previous write, or BEFORE's value).
 Every key the run did not write must be as in BEFORE. Prints each mismatch; exits 1 on any.
@@ -28,11 +29,14 @@ def main():
     before = json.load(open(before_path))
     after = json.load(open(after_path))
     history = {}
-    with open(log_path, encoding='utf-8', errors='replace') as log:
-        for line in log:
-            match = TRACE.match(line.rstrip('\n'))
-            if match:
-                history.setdefault(match.group(1), []).append(json.loads(match.group(2)))
+    try:
+        lines = open(log_path, encoding='utf-8', errors='replace').read().splitlines()
+    except FileNotFoundError:
+        lines = []  # killed before it opened its log, so before it could write anything
+    for line in lines:
+        match = TRACE.match(line)
+        if match:
+            history.setdefault(match.group(1), []).append(json.loads(match.group(2)))
     problems = []
     for key, values in history.items():
         allowed = [values[-1], values[-2] if len(values) > 1 else before.get(key)]
