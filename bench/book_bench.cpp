@@ -15,6 +15,7 @@
 #include "platform/services/key_value_store.h"
 #include "platform/services/sqlite_store.h"
 #include "scenes/game_session.h"
+#include "shell/gdpr_manager.h"
 #include "stage/stage_manager.h"
 
 namespace dm {
@@ -29,6 +30,8 @@ struct StageScreen {
     QuietStore() {
       Log::ClearSinks();
       Prefs::SetStore(SqliteStore::InMemory());
+      // Consent given, so the stage screen plays.
+      Prefs::Store().SetInt(GDPRManager::GDPR_OK_KEY, GDPRManager::GDPR_OK_VALUE);
     }
   };
 

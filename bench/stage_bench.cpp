@@ -12,6 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "scenes/game_session.h"
+#include "shell/gdpr_manager.h"
 #include "stage/line_drawer.h"
 
 namespace dm {
@@ -26,6 +27,8 @@ struct StageScreenRig {
   explicit StageScreenRig(bool eraser) {
     Log::ClearSinks();
     Prefs::SetStore(SqliteStore::InMemory());
+    // Consent given, so the stage screen plays.
+    Prefs::Store().SetInt(GDPRManager::GDPR_OK_KEY, GDPRManager::GDPR_OK_VALUE);
     session = std::make_unique<GameSession>(backend, GameContent::Load(DOODLEMERE_ASSET_DIR, false, 1), 60.0f);
     session->GetEngine().LoadScene(kGameSceneName);
     session->RunFor(0.5);

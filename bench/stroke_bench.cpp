@@ -21,6 +21,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/line_renderer.h"
 #include "scenes/game_session.h"
+#include "shell/gdpr_manager.h"
 #include "stage/line_drawer.h"
 
 namespace dm {
@@ -57,6 +58,8 @@ class StrokeRig {
   explicit StrokeRig(std::size_t length, std::size_t pathPoints = 0) : _length(length) {
     Log::ClearSinks();
     Prefs::SetStore(SqliteStore::InMemory());
+    // Consent given, so the stage screen plays.
+    Prefs::Store().SetInt(GDPRManager::GDPR_OK_KEY, GDPRManager::GDPR_OK_VALUE);
     _session = std::make_unique<GameSession>(_backend, GameContent::Load(DOODLEMERE_ASSET_DIR, false, 1), 60.0f);
     _session->GetEngine().LoadScene(kGameSceneName);
     _session->RunFor(0.5);
