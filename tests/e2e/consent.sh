@@ -47,7 +47,8 @@ cat > agree.jsonl <<'JSON'
 {"at":6.0,"tap":"BtnConsentOK"}
 {"at":8.0,"stroke":"answer"}
 {"at":10.0,"dump":"agreed.json"}
-{"at":10.1,"quit":true}
+{"at":10.5,"pause":true}
+{"at":10.6,"quit":true}
 JSON
 "$game" --headless --lang ja --data-dir data --script agree.jsonl --log agree.log 2>/dev/null || fail "the agreeing run exited $?"
 [ "$("$game" --data-dir data prefs get GDPR_OK)" = 0 ] || fail "consent not stored as 0"
@@ -59,13 +60,21 @@ expect_contains agree.log "RemoteConfig: all dependencies are available"
 expect_contains data/analytics/events.jsonl '"event":"level_end"'
 expect_contains data/analytics/progression.jsonl '"progression01":"Level_0001"'
 expect_contains data/analytics/attribution.jsonl '"event":"connect"'
+# The pause after playing left the eight reminders, in Japanese.
+"$game" --data-dir data reminders >reminders.txt || fail "doodlemere reminders failed"
+[ "$(grep -c '^fire_time=' reminders.txt)" = 8 ] || { cat reminders.txt >&2; fail "not eight reminders after the pause"; }
+grep -m1 '^fire_time=' reminders.txt | grep -qF $'\ttitle=【だれもこの絵が描けない❗️😫】\t' ||
+  fail "the first reminder reads: $(grep -m1 '^fire_time=' reminders.txt)"
 
 # The next start: no screen, the game runs from its first frames.
 cat > again.jsonl <<'JSON'
 {"at":3.6,"dump":"again.json"}
+{"at":3.65,"pause":false}
 {"at":3.7,"quit":true}
 JSON
 "$game" --headless --lang ja --data-dir data --script again.jsonl --log again.log 2>/dev/null || fail "the third run exited $?"
 [ "$(object_state again.json ConsentScreen)" = inactive ] || fail "the consent screen came back after consent"
 [ "$(object_state again.json StageManager)" = active ] || fail "the stage flow is held back after consent"
+"$game" --data-dir data reminders >reminders_after.txt || fail "doodlemere reminders failed"
+[ "$(grep -c '^fire_time=' reminders_after.txt || true)" = 0 ] || fail "the resume left reminders: $(cat reminders_after.txt)"
 echo "consent: ok"
