@@ -14,6 +14,7 @@
 #include "platform/backend/sdl_window_backend.h"
 #include "platform/backend/viewport_layout.h"
 #include "platform/render/render_context.h"
+#include "support/offscreen_window.h"
 
 namespace dm {
 namespace {
@@ -168,17 +169,7 @@ TEST(HeadlessLetterboxTest, AResizeLaysTheScreenOutAgainByTheSameRule) {
   EXPECT_EQ(backend.ScreenImage().Width(), 1280);
 }
 
-class WindowLetterboxTest : public ::testing::Test {
- protected:
-  static std::unique_ptr<SdlWindowBackend> Open(int width, int height) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    WindowOptions options;
-    options.width = width;
-    options.height = height;
-    return SdlWindowBackend::Create(options);
-  }
-  void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
-};
+using WindowLetterboxTest = test::OffscreenWindowTest;
 
 TEST_F(WindowLetterboxTest, TheWindowAndTheHeadlessScreenAreLaidOutAlike) {
   for (const ScreenCase& c : kScreens) {

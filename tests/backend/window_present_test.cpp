@@ -12,21 +12,12 @@
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl_window_backend.h"
 #include "platform/render/render_context.h"
+#include "support/offscreen_window.h"
 
 namespace dm {
 namespace {
 
-class WindowPresentTest : public ::testing::Test {
- protected:
-  static std::unique_ptr<SdlWindowBackend> Open(int width, int height) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    WindowOptions options;
-    options.width = width;
-    options.height = height;
-    return SdlWindowBackend::Create(options);
-  }
-  void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
-};
+using WindowPresentTest = test::OffscreenWindowTest;
 
 SDL_Surface* SurfaceOf(SdlWindowBackend& window) { return SDL_GetWindowSurface(window.Window()); }
 
