@@ -51,14 +51,22 @@ def run_google_benchmarks(build):
         for run_name, b in medians.items():
             if b is baseline:
                 continue
-            ratio = ''
-            if baseline:
-                ratio = f'{b["real_time"] * unit_ns(b) / (baseline["real_time"] * unit_ns(baseline)):.1f}× memcpy'
-            rows.append((f'`{name}` {run_name}', f'{b["real_time"]:.3g} {b["time_unit"]}', ratio))
+            rows.append((f'`{name}` {run_name}', f'{b["real_time"]:.3g} {b["time_unit"]}', ratio_of(b, baseline)))
         if baseline:
             rows.append((f'`{name}` {baseline["run_name"]} (baseline)',
                          f'{baseline["real_time"]:.3g} {baseline["time_unit"]}', '1.0×'))
     return rows
+
+
+def ratio_of(b, baseline):
+    """A frame's cost over the baseline's. A benchmark that times whole turns or sessions reports its
+    own per-frame median ratio as the counter x_memcpy (taken side by side in its run); events and
+    whole-run timings get no ratio."""
+    if 'x_memcpy' in b:
+        return f'{b["x_memcpy"]:.1f}× memcpy (median frame, own counter)'
+    if not baseline or 'Frame' not in b['run_name'] or b['time_unit'] == 's':
+        return ''
+    return f'{b["real_time"] * unit_ns(b) / (baseline["real_time"] * unit_ns(baseline)):.1f}× memcpy'
 
 
 def unit_ns(b):
