@@ -24,6 +24,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "scenes/game_session.h"
+#include "shell/global_config.h"
 
 namespace dm {
 namespace {
@@ -37,7 +38,7 @@ bool HasDisplay() {
 }
 
 std::shared_ptr<const GameContent> LoadContent(const LaunchOptions& options) {
-  return GameContent::Load(GameBoot::AssetDir(), SystemInfo::SystemLanguage() == "ja", options.seed.value_or(1));
+  return GameContent::Load(GameBoot::AssetDir(), GlobalConfig::IsLocaleJP(), options.seed.value_or(1));
 }
 
 // False, after an error line listing the scenes there are, when --scene names none of them.

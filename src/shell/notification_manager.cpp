@@ -7,11 +7,11 @@
 
 #include "analytics/analytics_event_sender.h"
 #include "config/remote_config_data_store.h"
-#include "platform/backend/system_info.h"
 #include "platform/checked.h"
 #include "platform/log.h"
 #include "platform/services/local_notifications_desktop.h"
 #include "platform/services/services.h"
+#include "shell/global_config.h"
 #include "state/count_from_notification.h"
 
 namespace dm {
@@ -39,7 +39,7 @@ void NotificationManager::Start() {
 
 void NotificationManager::FillContents() {
   _contents.clear();
-  if (SystemInfo::SystemLanguage() == "ja") {
+  if (GlobalConfig::IsLocaleJP()) {
     _contents = {_push1_JP, _push2_JP, _push3_JP, _push4_JP, _push5_JP, _push6_JP, _push7_JP, _push8_JP};
   } else {
     _contents = {_push1, _push2, _push3, _push4, _push5, _push6, _push7, _push8};
