@@ -105,6 +105,8 @@ TEST_F(CachedFrameTest, EveryFrameOfAPlayedStageEqualsAFullRedraw) {
   // While the pen draws, the stroke is drawn over the kept screen; after a resize the new size is kept.
   EXPECT_GE(tally.layerFrames["scribble"], 8);
   EXPECT_GE(tally.layerFrames["resized"], 25);
+  // The turning page steps every other frame; the stage beneath it stays in the layer throughout.
+  EXPECT_GE(tally.layerFrames["page turn"], 100) << tally.layerFrames["page turn"];
 }
 
 // Each change a widget can make between two frames is drawn, whatever the layer held before.

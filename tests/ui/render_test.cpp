@@ -237,23 +237,26 @@ TEST_F(RenderTest, AShadowCutToItsVisibleBandLooksLikeTheWholeShadowBeneath) {
   }
 }
 
-// A moving image drawn over a kept layer of the others: where it would pass under a later image, the
-// frame is drawn in full; elsewhere over the layer. Either way it equals a full redraw.
-TEST_F(RenderTest, AMovingImageIsDrawnOverTheKeptOnesOnlyWhereNoLaterImageCoversIt) {
+// A moving image drawn over a kept layer of the others: an image drawn after it that it passes under
+// is redrawn with it each frame, one far away stays in the layer. Either way each frame equals a full
+// redraw. `every` > 1 moves the image only on every n-th frame, as an animation in timed steps does.
+TEST_F(RenderTest, AMovingImageAndWhatIsDrawnOverItAreDrawnOverTheKeptOnes) {
   struct Case {
     const char* name;
-    float coverX;          // where the image drawn after the moving one stands
-    bool expectLayer;      // whether the frames can use the layer
+    float coverX;  // where the image drawn after the moving one stands
+    int every;     // the image moves on every n-th frame
   };
-  const Case cases[] = {{"cover far away", 400, true}, {"cover on the path", 0, false}};
+  const Case cases[] = {{"cover far away", 400, 1}, {"cover on the path", 0, 1}, {"cover on the path, every other frame", 0, 2},
+                        {"every third frame", 400, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image* moving = AddImage(&canvas->Owner(), "Moving", {60, 60}, {-200, 0}, kBlue);
     Image* cover = AddImage(&canvas->Owner(), "Cover", {120, 400}, {c.coverX, 0}, Color{0.2f, 0.8f, 0.3f, 0.6f});
+    Image* still = AddImage(&canvas->Owner(), "Still", {40, 40}, {-400, 300}, kGreen);
     Framebuffer reference(1, 1);
     int overLayer = 0, mismatched = 0;
     for (int frame = 0; frame < 40; ++frame) {
-      moving->Owner().Transform().SetAnchoredPosition({-200.0f + 10.0f * float(frame), 0});
+      moving->Owner().Transform().SetAnchoredPosition({-200.0f + 10.0f * float(frame / c.every), 0});
       Step();
       ui.Renderer().DrawFullFrame(reference);
       const Framebuffer& fb = ui.Renderer().Target();
@@ -261,13 +264,10 @@ TEST_F(RenderTest, AMovingImageIsDrawnOverTheKeptOnesOnlyWhereNoLaterImageCovers
       if (ui.Renderer().LastStats().fromLayer > 0) ++overLayer;
     }
     EXPECT_EQ(mismatched, 0);
-    if (c.expectLayer) {
-      EXPECT_GE(overLayer, 35);
-    } else {
-      EXPECT_LT(overLayer, 35) << "frames where the cover overlaps the moving image are drawn in full";
-    }
+    EXPECT_GE(overLayer, 35);
     moving->Owner().SetActive(false);
     cover->Owner().SetActive(false);
+    still->Owner().SetActive(false);
   }
 }
 

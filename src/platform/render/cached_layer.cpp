@@ -44,6 +44,13 @@ std::vector<bool> ChangedGraphics(const FrameRecord& now, const FrameRecord& bef
   return changed;
 }
 
+std::vector<bool> MovedInEither(const std::vector<bool>& now, const std::vector<bool>& before) {
+  if (now.size() != before.size()) return now;
+  std::vector<bool> either(now.size());
+  for (std::size_t i = 0; i < now.size(); ++i) either[i] = now[i] || before[i];
+  return either;
+}
+
 bool CanKeepUnder(const FrameRecord& frame, const std::vector<bool>& moving) {
   if (moving.size() != frame.Count()) return false;
   bool kept = false;
@@ -57,6 +64,20 @@ bool CanKeepUnder(const FrameRecord& frame, const std::vector<bool>& moving) {
     }
   }
   return kept;
+}
+
+std::vector<bool> WithGraphicsDrawnOver(const FrameRecord& frame, const std::vector<bool>& moving) {
+  if (moving.size() != frame.Count()) return moving;
+  std::vector<bool> redrawn = moving;
+  std::vector<std::size_t> drawnSoFar;  // graphics of the set met so far
+  for (std::size_t i = 0; i < redrawn.size(); ++i) {
+    if (!redrawn[i]) {
+      redrawn[i] = std::any_of(drawnSoFar.begin(), drawnSoFar.end(),
+                               [&](std::size_t m) { return frame.reach[m].Overlaps(frame.reach[i]); });
+    }
+    if (redrawn[i]) drawnSoFar.push_back(i);
+  }
+  return redrawn;
 }
 
 std::size_t CachedLayer::KeptCount() const {

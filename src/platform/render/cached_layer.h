@@ -34,9 +34,15 @@ struct FrameRecord {
 // Graphics of `now` that differ from `before` (or that always change); empty when the two frames
 // cannot be compared (another size, clear colour or number of graphics).
 std::vector<bool> ChangedGraphics(const FrameRecord& now, const FrameRecord& before);
+// Graphics changed in either of two successive ChangedGraphics results; `now` alone when the two
+// cannot be compared.
+std::vector<bool> MovedInEither(const std::vector<bool>& now, const std::vector<bool>& before);
 // Whether the graphics not in `moving` can be drawn first, as one layer: no moving graphic reaches a
 // kept graphic drawn after it, and something is kept.
 bool CanKeepUnder(const FrameRecord& frame, const std::vector<bool>& moving);
+// `moving` and every graphic drawn after one of the set that it overlaps, in drawing order: the
+// smallest set to draw over a layer of the rest that CanKeepUnder accepts.
+std::vector<bool> WithGraphicsDrawnOver(const FrameRecord& frame, const std::vector<bool>& moving);
 
 class CachedLayer {
  public:

@@ -64,22 +64,25 @@ void UIRenderer::RenderFrame() {
   }
   RecordFrame(fb);
 
-  // The graphics that moved since the last frame; when the same ones moved the frame before too and
-  // the rest can lie under them, the rest becomes the layer (a cost of one full frame, once).
+  // The graphics that moved in this frame or the last (an animation that steps every other frame
+  // stays in the set). When that set is the same as a frame ago, it and whatever is drawn over it are
+  // redrawn each frame and the rest becomes the layer (a cost of one full frame, once).
   std::vector<bool> moving = ChangedGraphics(_frame, _lastFrame);
+  std::vector<bool> recent = MovedInEither(moving, _lastMoving);
   bool fits = _layer.Fits(_frame, fb);
-  const bool settled = !moving.empty() && moving == _lastMoving;
-  if (settled && (!fits || moving != _layer.Moving()) && CanKeepUnder(_frame, moving)) {
+  const bool settled = !recent.empty() && recent == _lastRecent;
+  std::vector<bool> redrawn = settled ? WithGraphicsDrawnOver(_frame, recent) : std::vector<bool>{};
+  if (settled && (!fits || redrawn != _layer.Moving()) && CanKeepUnder(_frame, redrawn)) {
     Framebuffer& layer = _layer.Prepare(fb.Width(), fb.Height());
     layer.Clear(_clearColor);
     {
       RenderContext rc(layer);
-      _pass.select = &moving;
+      _pass.select = &redrawn;
       _pass.selected = false;
       DrawCanvases(rc);
     }
     _pass = {};
-    _layer.Keep(_frame, moving);
+    _layer.Keep(_frame, std::move(redrawn));
     _stats.rebuilt = true;
     fits = true;
   }
@@ -99,6 +102,7 @@ void UIRenderer::RenderFrame() {
   _pass = {};
   NoteMovingReach(fb, fits);
   _lastMoving = std::move(moving);
+  _lastRecent = std::move(recent);
   _lastFrame.Swap(_frame);
 }
 
@@ -151,6 +155,7 @@ void UIRenderer::SetLayerCaching(bool on) {
   _overLayer = {};
   _lastFrame.Clear();
   _lastMoving.clear();
+  _lastRecent.clear();
 }
 
 void UIRenderer::DrawCanvases(RenderContext& rc) {

@@ -98,6 +98,7 @@ class UIRenderer : public EngineSystem {
   FrameRecord _frame;                 // this frame's dry run
   FrameRecord _lastFrame;             // the last frame's
   std::vector<bool> _lastMoving;      // graphics that changed between the last two frames
+  std::vector<bool> _lastRecent;      // the last frame's MovedInEither
   std::vector<std::pair<Matrix2D, Rect>> _clips;  // mask clips open around the current object
   CachedLayer _layer;
   // What the target held after the last frame, when it was the layer with moving graphics over it.
