@@ -119,6 +119,11 @@ void RenderContext::PushClip(const Rect& rect) {
   if (!rect.IsEmpty() && Finite(rect) && DeviceMatrix().IsInvertible() && !parent.IsEmpty()) {
     layer.bounds = parent.Intersect(DeviceBounds(rect));
   }
+  if (!layer.bounds.IsEmpty()) {
+    const Matrix2D m = DeviceMatrix();
+    layer.corners = {m.Apply({rect.x, rect.y}), m.Apply({rect.XMax(), rect.y}), m.Apply({rect.XMax(), rect.YMax()}),
+                     m.Apply({rect.x, rect.YMax()})};
+  }
   if (!layer.bounds.IsEmpty() && !_record) {
     cairo_save(_cr);
     ApplyMatrix(DeviceMatrix());
@@ -200,6 +205,7 @@ void RenderContext::FillHorizontalGradient(const Rect& rect, std::span<const Gra
     return;
   }
   if (stops.empty() || Cull(rect)) return;
+  if (FillRampDirectly(rect, stops)) return;
   ApplyMatrix(DeviceMatrix());
   const PatternRef gradient = PatternRef::Adopt(cairo_pattern_create_linear(rect.x, 0, rect.XMax(), 0));
   for (const GradientStop& stop : stops) {
@@ -209,6 +215,29 @@ void RenderContext::FillHorizontalGradient(const Rect& rect, std::span<const Gra
   cairo_rectangle(_cr, rect.x, rect.y, rect.w, rect.h);
   cairo_set_source(_cr, gradient.Get());
   cairo_fill(_cr);
+}
+
+bool RenderContext::FillRampDirectly(const Rect& rect, std::span<const GradientStop> stops) {
+  for (const Layer& layer : _layers) {
+    if (layer.kind == Layer::Kind::Opacity && layer.saved) return false;
+  }
+  const Matrix2D m = DeviceMatrix();
+  const Vector2 corners[4] = {m.Apply({rect.x, rect.y}), m.Apply({rect.XMax(), rect.y}),
+                              m.Apply({rect.XMax(), rect.YMax()}), m.Apply({rect.x, rect.YMax()})};
+  std::vector<Vector2> polygon(std::begin(corners), std::end(corners));
+  for (const Layer& layer : _layers) {
+    if (layer.kind == Layer::Kind::Clip && !polygon.empty()) polygon = ClipConvexPolygon(polygon, layer.corners);
+  }
+  if (polygon.empty()) return true;
+  // u runs from 0 at the rectangle's left edge to 1 at its right one: from device pixels back to
+  // local x through the inverse transform.
+  const Matrix2D toLocal = m.Inverse();
+  const RampAxis axis{{toLocal.a / rect.w, toLocal.c / rect.w}, (toLocal.tx - rect.x) / rect.w};
+  cairo_surface_flush(_target.Surface());
+  FillConvexRamp(_target.Data(), _target.Width(), _target.Height(), _target.Stride(), polygon, axis,
+                 RampTable::FromStops(stops));
+  _target.MarkDirty();
+  return true;
 }
 
 void RenderContext::StrokeRect(const Rect& rect, float width, const Color& color) {

@@ -59,6 +59,7 @@
 // ---------------------------------------------------------------------------------------------
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -70,6 +71,7 @@
 #include "platform/render/geometry.h"
 #include "platform/render/image_cache.h"
 #include "platform/render/pattern_ref.h"
+#include "platform/render/ramp_fill.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_cache.h"
 #include "platform/render/texture.h"
@@ -79,12 +81,6 @@ typedef struct _cairo cairo_t;
 namespace dm {
 
 class PolylineLayer;
-
-// One colour of a gradient at `offset` (0 at the start, 1 at the end).
-struct GradientStop {
-  float offset = 0;
-  Color color;
-};
 
 // An outline drawn as four copies offset by (±distance.x, ±distance.y).
 struct Outline {
@@ -193,6 +189,7 @@ class RenderContext {
     Rect bounds;         // device (top-down) clip bounding box while this layer is open
     float alpha = 1.0f;  // opacity layers
     bool saved = false;  // a Cairo save (clip) or group (opacity) is open for it
+    std::array<Vector2, 4> corners{};  // clips: the clip rectangle's corners in device pixels
   };
   struct Source {
     cairo_surface_t* surface = nullptr;
@@ -217,6 +214,9 @@ class RenderContext {
   void DrawLayout(const TextLayout& layout, const Rect& rect, VerticalAlign valign, HorizontalAlign halign,
                   bool wrapped, const Color& color, Vector2 offset);
   void PopLayer(Layer::Kind kind);
+  // Fills the device polygon of rect (inside every open clip) with the ramp, straight into the
+  // target's pixels; false when a group is open, so the pixels would not reach the target.
+  bool FillRampDirectly(const Rect& rect, std::span<const GradientStop> stops);
 
   Framebuffer& _target;
   ImageCache& _images;
