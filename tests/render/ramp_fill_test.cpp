@@ -201,10 +201,13 @@ TEST(RampFillTest, NothingOutsideThePixelsOrOutsideTheClipIsTouched) {
   const std::vector<Vector2> offScreen = {{-50, -50}, {-10, -50}, {-10, 200}, {-50, 200}};
   RampTable black;
   black.argb.fill(0xFF000000u);
-  FillConvexRamp(fb.Data(), fb.Width(), fb.Height(), fb.Stride(), offScreen, {}, black);
   const std::vector<Vector2> acrossTheWholeImage = {{-50, -50}, {500, -50}, {500, 500}, {-50, 500}};
+  const std::vector<Vector2> notFinite = {{10, 10}, {NAN, 10}, {20, 30}};
   Framebuffer copy(64, 64);
   std::memcpy(copy.Data(), fb.Data(), fb.SizeBytes());
+  FillConvexRamp(fb.Data(), fb.Width(), fb.Height(), fb.Stride(), offScreen, {}, black);
+  FillConvexRamp(fb.Data(), fb.Width(), fb.Height(), fb.Stride(), notFinite, {}, black);
+  FillConvexRamp(fb.Data(), fb.Width(), fb.Height(), fb.Stride(), acrossTheWholeImage, {{INFINITY, 0}, 0}, black);
   EXPECT_EQ(std::memcmp(copy.Data(), fb.Data(), fb.SizeBytes()), 0);
   FillConvexRamp(fb.Data(), fb.Width(), fb.Height(), fb.Stride(), acrossTheWholeImage, {}, black);
   for (int y = 0; y < 64; y += 9) {

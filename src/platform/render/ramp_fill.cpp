@@ -119,6 +119,7 @@ RampTable RampTable::FromStops(std::span<const GradientStop> stops) {
 void FillConvexRamp(std::uint8_t* pixels, int width, int height, int stride, std::span<const Vector2> polygon,
                     const RampAxis& axis, const RampTable& table) {
   if (!pixels || width <= 0 || height <= 0 || polygon.size() < 3) return;
+  if (!std::isfinite(axis.perPixel.x) || !std::isfinite(axis.perPixel.y) || !std::isfinite(axis.atOrigin)) return;
   float top = INFINITY, bottom = -INFINITY;
   for (const Vector2& p : polygon) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;

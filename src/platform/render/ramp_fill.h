@@ -38,6 +38,7 @@ struct RampAxis {
 
 // Pixel rows run from the top; `polygon` is convex, in device pixels (top-down), either winding.
 // Edge pixels are covered by the share of the pixel inside the polygon (four sample rows a pixel).
+// A polygon or axis that is not finite draws nothing.
 void FillConvexRamp(std::uint8_t* pixels, int width, int height, int stride, std::span<const Vector2> polygon,
                     const RampAxis& axis, const RampTable& table);
 
