@@ -7,9 +7,10 @@ source_dir="$2"
 source "$(dirname "$0")/lib.bash"
 enter_workdir
 
-# The first fenced block of JSON lines in the section.
+# The first fenced block of JSON lines in the section. awk reads to the end rather than leaving early,
+# so sed never writes into a closed pipe (with pipefail its SIGPIPE would end the test).
 sed -n '/^## Headless mode and scripts/,/^## /p' "$source_dir/docs/architecture.md" |
-  awk '/^```/ { if (inside) exit; inside = 1; next } inside' > example.jsonl
+  awk '/^```/ { if (inside) done = 1; inside = 1; next } inside && !done' > example.jsonl
 [ -s example.jsonl ] || fail "no example script in the Headless mode section"
 python3 - <<'PY' || fail "the example is not one JSON action per line"
 import json

@@ -17,10 +17,11 @@ deb="out/doodlemere_${version}_${arch}.deb"
 dpkg-deb --field "$deb" Depends >depends.txt
 # Every shared library the game loads must come from a declared package.
 for library in libSDL2-2.0 libcairo libpango-1.0 libpangocairo-1.0 librsvg-2 libsqlite3 libcurl; do
-  file="$(ldd "$game" | awk -v lib="$library" 'index($1, lib) == 1 { print $3; exit }')"
+  # Each reader takes the whole output, so no writer meets a closed pipe (pipefail would end the test).
+  file="$(ldd "$game" | awk -v lib="$library" 'index($1, lib) == 1 && !found { print $3; found = 1 }')"
   [ -n "$file" ] || fail "the game does not link $library"
-  package="$(dpkg -S "$(realpath "$file")" 2>/dev/null | head -n 1 | cut -d: -f1)"
-  [ -n "$package" ] || package="$(dpkg -S "$file" | head -n 1 | cut -d: -f1)"
+  package="$(dpkg -S "$(realpath "$file")" 2>/dev/null | sed -n 1p | cut -d: -f1)"
+  [ -n "$package" ] || package="$(dpkg -S "$file" | sed -n 1p | cut -d: -f1)"
   grep -qE "(^|, )$package( |,|$)" depends.txt || fail "$library ($package) is not in Depends: $(cat depends.txt)"
 done
 for font in fonts-dejavu-core fonts-ipaexfont-gothic; do

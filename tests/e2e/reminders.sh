@@ -109,7 +109,7 @@ reminders damaged repaired.txt
   # The manager's start-up check says the game scene is up.
   wait_until 60 "the game scene" grep -q "Not Open From Notification" window.log
   xdotool windowfocus --sync "$win"
-  root="$(xdotool search --maxdepth 0 --name '' | head -n 1)"
+  root="$(xdotool search --maxdepth 0 --name '' | sed -n 1p)"
   xdotool windowfocus --sync "$root"
   eight() { "$game" reminders --data-dir data 2>/dev/null | grep -q '^8 reminders in'; }
   wait_until 20 "eight reminders after the focus went" eight
