@@ -153,7 +153,7 @@ done <<<"$statuses"
 # Global options work after a subcommand too, and then the default data directory stays untouched.
 "$game" prefs set ClearedLevel --int 4 --data-dir after >/dev/null
 [ "$("$game" prefs get ClearedLevel --data-dir after)" = "4" ] || fail "--data-dir after prefs get is ignored"
-"$game" prefs dump --data-dir after | grep -q '"ClearedLevel":4' || fail "--data-dir after prefs dump is ignored"
+"$game" prefs dump --data-dir after | grep '"ClearedLevel":4' >/dev/null || fail "--data-dir after prefs dump is ignored"
 [ "$("$game" --data-dir after prefs get ClearedLevel)" = "4" ] || fail "--data-dir before prefs is ignored"
 [ ! -e "$XDG_DATA_HOME" ] || fail "a run with --data-dir wrote into the default data directory"
 echo "cli options: ok"

@@ -46,7 +46,7 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >dpkg-install.log 2>&1 \
   || { cat dpkg-install.log >&2; fail "dpkg could not install the package"; }
-dpkg --root="$root" -s doodlemere | grep -q '^Status: install ok installed' || fail "dpkg does not list the package as installed"
+dpkg --root="$root" -s doodlemere | grep '^Status: install ok installed' >/dev/null || fail "dpkg does not list the package as installed"
 give_consent "$work/data"
 (cd / && "$root/usr/bin/doodlemere" --headless --seconds 5 --data-dir "$work/data" --log "$work/run.log" 2>/dev/null) \
   || fail "the installed game did not run"

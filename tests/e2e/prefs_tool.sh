@@ -7,7 +7,7 @@ enter_workdir
 
 "$game" --data-dir fresh prefs set TotalCoin --int 25
 [ "$("$game" --data-dir fresh prefs get TotalCoin)" = "25" ] || fail "TotalCoin did not read back as 25"
-"$game" --data-dir fresh prefs dump | grep -q '"TotalCoin":25' || fail "dump lacks TotalCoin"
+"$game" --data-dir fresh prefs dump | grep '"TotalCoin":25' >/dev/null || fail "dump lacks TotalCoin"
 if "$game" --data-dir fresh prefs get NoSuchKey 2>/dev/null; then fail "an absent key must be an error"; fi
 
 # Floats no float can hold are refused with the reason, even with --force, and nothing is stored.

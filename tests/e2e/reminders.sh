@@ -111,10 +111,10 @@ reminders damaged repaired.txt
   xdotool windowfocus --sync "$win"
   root="$(xdotool search --maxdepth 0 --name '' | sed -n 1p)"
   xdotool windowfocus --sync "$root"
-  eight() { "$game" reminders --data-dir data 2>/dev/null | grep -q '^8 reminders in'; }
+  eight() { "$game" reminders --data-dir data 2>/dev/null | grep '^8 reminders in' >/dev/null; }
   wait_until 20 "eight reminders after the focus went" eight
   xdotool windowfocus --sync "$win"
-  none() { "$game" reminders --data-dir data 2>/dev/null | grep -q '^0 reminders in'; }
+  none() { "$game" reminders --data-dir data 2>/dev/null | grep '^0 reminders in' >/dev/null; }
   wait_until 20 "no reminders after the focus came back" none
 )
 echo "reminders: ok"

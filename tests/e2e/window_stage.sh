@@ -83,7 +83,7 @@ echo "SIGTERM to exit: ${elapsed_ms} ms"
 # Well under a second even on a busy machine (a sanitizer build's own exit takes longer); a wait for
 # the frame loop or a worker is not prompt.
 limit_ms=1000
-ldd "$game" 2>/dev/null | grep -q 'lib[at]san' && limit_ms=3000
+ldd "$game" 2>/dev/null | grep 'lib[at]san' >/dev/null && limit_ms=3000
 [ "$elapsed_ms" -lt "$limit_ms" ] || fail "the game took ${elapsed_ms} ms to exit on SIGTERM (limit ${limit_ms} ms)"
 expect_contains game.log "Quit requested by signal 15"
 expect_contains game.log "draw result:"
