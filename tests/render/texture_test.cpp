@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstring>
 #include <vector>
 
 #include "pixel_helpers.h"
@@ -150,6 +153,52 @@ TEST(ScreenCaptureTest, CaptureEqualsFramebufferWithLowerLeftOrigin) {
   }
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(copy.ReadArgb(x, y), fb.ReadArgb(x, y)) << x << "," << y;
+  }
+}
+
+// A copy of a whole framebuffer, opaque or with translucent and empty pixels, is the texture that
+// reading its pixels and applying them gives: the same texels, the same uploaded bytes, one Apply.
+TEST(TextureTest, CopyOfAFramebufferEqualsReadingAndApplyingIt) {
+  struct Case {
+    const char* name;
+    Color clear;
+  };
+  const Case cases[] = {{"opaque screen", Color::White()}, {"translucent and empty pixels", Color::Clear()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Framebuffer fb(37, 23);  // odd sizes: rows padded to the stride
+    fb.Clear(c.clear);
+    {
+      RenderContext rc(fb);
+      rc.FillRect({0, 0, 9, 9}, Color::Red());
+      rc.FillRect({20, 5, 12, 14}, Color(0, 0, 1, 0.4f));
+      rc.FillCircle({18, 12}, 6.3f, Color(0.2f, 0.9f, 0.1f, 0.8f));
+    }
+    const auto copy = Texture::CopyOf(fb);
+    Texture expected(fb.Width(), fb.Height());
+    expected.ReadPixels(fb, 0, 0, fb.Width(), fb.Height(), 0, 0);
+    expected.Apply();
+    ASSERT_EQ(copy->Width(), 37);
+    ASSERT_EQ(copy->Height(), 23);
+    EXPECT_FALSE(copy->HasPendingChanges());
+    EXPECT_EQ(copy->Generation(), expected.Generation());
+    const Texture::Changes changes = copy->ChangesSince(0);
+    EXPECT_FALSE(changes.unknown);
+    EXPECT_EQ(changes.x1 - changes.x0, 37);
+    EXPECT_EQ(changes.y1 - changes.y0, 23);
+    for (int y = 0; y < 23; ++y) {
+      for (int x = 0; x < 37; ++x) {
+        ASSERT_EQ(copy->GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+        ASSERT_EQ(copy->AlphaAt(x, y), expected.AlphaAt(x, y)) << x << "," << y;
+      }
+    }
+    const int stride = cairo_image_surface_get_stride(copy->Surface());
+    for (int row = 0; row < 23; ++row) {
+      EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(copy->Surface()) + row * stride,
+                            cairo_image_surface_get_data(expected.Surface()) + row * stride, 37 * 4),
+                0)
+          << "uploaded row " << row;
+    }
   }
 }
 

@@ -1,13 +1,10 @@
-// Screen capture through Texture::ReadPixels.
+// Screen capture: a texture copy of the framebuffer.
 #include "platform/render/screen_capture.h"
 
 namespace dm {
 
 std::shared_ptr<Texture> ScreenCapture::Capture(const Framebuffer& framebuffer) {
-  auto texture = std::make_shared<Texture>(framebuffer.Width(), framebuffer.Height());
-  texture->ReadPixels(framebuffer, 0, 0, framebuffer.Width(), framebuffer.Height(), 0, 0);
-  texture->Apply();
-  return texture;
+  return Texture::CopyOf(framebuffer);
 }
 
 }  // namespace dm

@@ -17,6 +17,21 @@ std::uint64_t NextTextureId() {
   static std::atomic<std::uint64_t> next{1};
   return next++;
 }
+
+// One row of premultiplied ARGB32 words to straight-alpha texels; an opaque row (a screen's) needs
+// no division, only the bytes moved.
+void UnpremultiplyRow(const std::uint32_t* row, Rgba8* out, int count) {
+  std::uint32_t alphas = 0xFF000000u;
+  for (int i = 0; i < count; ++i) alphas &= row[i];
+  if (alphas == 0xFF000000u) {
+    for (int i = 0; i < count; ++i) {
+      const std::uint32_t p = row[i];
+      out[i] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p), 255};
+    }
+    return;
+  }
+  for (int i = 0; i < count; ++i) out[i] = Unpremultiply(row[i]);
+}
 }  // namespace
 
 void Texture::Region::Add(int ax0, int ay0, int ax1, int ay1) {
@@ -57,10 +72,41 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
   cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(png);
-  auto texture = std::make_shared<Texture>(staging.Width(), staging.Height());
-  texture->ReadPixels(staging, 0, 0, staging.Width(), staging.Height(), 0, 0);
-  texture->Apply();
+  return CopyOf(staging);
+}
+
+std::shared_ptr<Texture> Texture::CopyOf(const Framebuffer& source) {
+  auto texture = std::make_shared<Texture>(source.Width(), source.Height());
+  if (texture->_width == source.Width() && texture->_height == source.Height()) {
+    texture->TakeAppliedCopy(source);
+  } else {
+    texture->ReadPixels(source, 0, 0, source.Width(), source.Height(), 0, 0);
+    texture->Apply();
+  }
   return texture;
+}
+
+void Texture::TakeAppliedCopy(const Framebuffer& source) {
+  if (_width == 0 || _height == 0) return;
+  cairo_surface_t* s = _surface.Get();
+  cairo_surface_flush(s);
+  std::uint8_t* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const std::uint8_t* from = source.Data();
+  for (int y = 0; y < _height; ++y) {  // rows from the top in both images
+    const std::uint8_t* row = from + std::size_t(y) * std::size_t(source.Stride());
+    std::memcpy(data + std::size_t(y) * std::size_t(stride), row, std::size_t(_width) * 4);
+    UnpremultiplyRow(reinterpret_cast<const std::uint32_t*>(row), &_pixels[std::size_t(_height - 1 - y) * _width],
+                     _width);
+  }
+  cairo_surface_mark_dirty(s);
+  RecordApplied({_generation + 1, false, Rgba8{}, Region{0, 0, _width, _height}});
+}
+
+void Texture::RecordApplied(const AppliedChange& change) {
+  _generation = change.generation;
+  if (_history.size() == kHistory) _history.erase(_history.begin());
+  _history.push_back(change);
 }
 
 void Texture::SetPixel(int x, int y, const Color& color) {
@@ -117,8 +163,7 @@ void Texture::ReadPixels(const Framebuffer& source, int srcX, int srcY, int w, i
   for (int sy = sy0; sy < sy1; ++sy) {
     const int rowFromTop = source.Height() - 1 - sy;
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(rowFromTop) * source.Stride());
-    Rgba8* dst = &_pixels[std::size_t(sy + dy) * _width + (sx0 + dx)];
-    for (int sx = sx0; sx < sx1; ++sx) *dst++ = Unpremultiply(row[sx]);
+    UnpremultiplyRow(row + sx0, &_pixels[std::size_t(sy + dy) * _width + (sx0 + dx)], sx1 - sx0);
   }
   _dirty.Add(sx0 + dx, sy0 + dy, sx1 + dx, sy1 + dy);
 }
@@ -143,9 +188,7 @@ void Texture::Apply() {
   }
   if (_dirty.Any()) Upload(_dirty);
   _dirty.Clear();
-  ++_generation;
-  if (_history.size() == kHistory) _history.erase(_history.begin());
-  _history.push_back(change);
+  RecordApplied(change);
 }
 
 Texture::Changes Texture::ChangesSince(std::uint64_t since) const {

@@ -28,6 +28,9 @@ class Texture {
   // A PNG file's pixels, applied. A missing or broken file gives an 8×8 magenta and black
   // checker after one error line.
   static std::shared_ptr<Texture> LoadPng(const std::string& path);
+  // The framebuffer's pixels, applied, at its size (clamped as above). The uploaded copy is taken
+  // row for row, so a screen-sized copy costs a memcpy and one pass for the straight-alpha texels.
+  static std::shared_ptr<Texture> CopyOf(const Framebuffer& source);
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
@@ -85,6 +88,8 @@ class Texture {
   };
 
   void Upload(const Region& r);
+  // Takes the framebuffer's pixels as written and applied; the sizes must match.
+  void TakeAppliedCopy(const Framebuffer& source);
 
   // The last few Applies, newest last: enough for a follower that looks once a frame.
   struct AppliedChange {
@@ -95,6 +100,8 @@ class Texture {
   };
   static constexpr std::size_t kHistory = 16;
   std::vector<AppliedChange> _history;
+  // Counts an Apply that made `change` (its generation is the next one).
+  void RecordApplied(const AppliedChange& change);
 
   int _width = 0;
   int _height = 0;
