@@ -5,7 +5,6 @@
 set -euo pipefail
 game="$1"
 source "$(dirname "$0")/lib.bash"
-e2e_dir="$(realpath "$(dirname "$0")")"
 enter_workdir
 
 cat > payload.json <<'JSON'
@@ -32,10 +31,9 @@ expect_contains turn.log "----RC ApplyValue-----"
 expect_contains turn.log "script: tap BtnNext"
 if grep -q "WARNING.*BookInfinity\|WARNING.*StageFlip\|no page-turn book" turn.log; then fail "the book complained: $(grep -m1 'Book\|Flip' turn.log)"; fi
 
-PYTHONPATH="$e2e_dir" python3 - <<'PY' || fail "the turn does not look as expected"
-import json
-
+python3 - <<'PY' || fail "the turn does not look as expected"
 from png_pixels import png_rgb
+from scene_dump import find_in, find_object
 
 shots = [png_rgb("shot_%02d.png" % i) for i in range(41)]
 for i, rows in enumerate(shots):
@@ -62,18 +60,9 @@ top = lambda rows: [row[150:390] for row in rows[40:100]]
 for i in range(1, first + 1):
     assert top(shots[i]) == top(shots[0]), ("the day label changed before the page covered it", i)
 
-def find(o, name):
-    if o["name"] == name: return o
-    for c in o.get("children", []):
-        f = find(c, name)
-        if f: return f
-def lookup(name):
-    for root in json.load(open("end.json"))["objects"]:
-        f = find(root, name)
-        if f: return f
-assert lookup("DayText")["text"] == "Day2", lookup("DayText")
-panel = lookup("BookPanel")
-assert not find(panel, "Left")["active"] and not find(panel, "Right")["active"], "the turning page is still shown"
+assert find_object("end.json", "DayText")["text"] == "Day2", find_object("end.json", "DayText")
+panel = find_object("end.json", "BookPanel")
+assert not find_in(panel, "Left")["active"] and not find_in(panel, "Right")["active"], "the turning page is still shown"
 
 # Moments of the turn for a look: the solved screen, five through the turn, the next day.
 picks = [0] + [turning[round(k * (len(turning) - 1) / 4)] for k in range(5)] + [40]

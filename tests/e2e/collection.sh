@@ -36,15 +36,11 @@ expect_skins() {  # dir expected
 # "active" of the named object inside the named tile, from a tree dump.
 tile_part() {  # dump tile part
   python3 - "$@" <<'PY'
-import json, sys
+import sys
+from scene_dump import find_in, find_object
 dump, tile, part = sys.argv[1:]
-def find(o, name):
-    if o["name"] == name: return o
-    for c in o.get("children", []):
-        f = find(c, name)
-        if f: return f
-t = next((f for f in (find(r, tile) for r in json.load(open(dump))["objects"]) if f), None)
-p = find(t, part) if t else None
+t = find_object(dump, tile)
+p = find_in(t, part) if t else None
 print("missing" if p is None else str(p["active"]).lower())
 PY
 }

@@ -10,18 +10,12 @@ enter_workdir
 # Looks an object up in a scene dump by name: prints "active" or "inactive", or fails.
 object_state() {  # dump name
   python3 - "$1" "$2" <<'PY'
-import json, sys
-def find(o, name):
-    if o["name"] == name: return o
-    for c in o.get("children", []):
-        f = find(c, name)
-        if f: return f
-for root in json.load(open(sys.argv[1]))["objects"]:
-    f = find(root, sys.argv[2])
-    if f:
-        print("active" if f["active"] else "inactive")
-        sys.exit(0)
-sys.exit("no object " + sys.argv[2] + " in " + sys.argv[1])
+import sys
+from scene_dump import find_object
+f = find_object(sys.argv[1], sys.argv[2])
+if not f:
+    sys.exit("no object " + sys.argv[2] + " in " + sys.argv[1])
+print("active" if f["active"] else "inactive")
 PY
 }
 analytics_lines() { cat data/analytics/*.jsonl 2>/dev/null | wc -l; }

@@ -23,16 +23,7 @@ expect_contains game.log 'draw result:DrawResult instance: { TotalCount: '
 # Next appears one second after the success, and the tap leads to Day2 once the coins have flown in.
 grep -q '"name": "BtnNext"' next.json || fail "no Next button in the tree"
 python3 - <<'PY' || fail "Next or Day2 not as expected"
-import json
-def find(o, name):
-    if o["name"] == name: return o
-    for c in o.get("children", []):
-        f = find(c, name)
-        if f: return f
-def lookup(path, name):
-    for root in json.load(open(path))["objects"]:
-        f = find(root, name)
-        if f: return f
+from scene_dump import find_object as lookup
 assert lookup("next.json", "BtnNext")["active"], "Next hidden after success"
 assert lookup("day2.json", "DayText")["text"] == "Day2", lookup("day2.json", "DayText")
 assert not lookup("day2.json", "BtnNext")["active"], "Next still shown on Day2"

@@ -19,15 +19,10 @@ run() {  # data-dir
 # "active" of the named objects in the last dump, one per line.
 actives() {
   python3 - "$@" <<'PY'
-import json, sys
-def find(o, name):
-    if o["name"] == name: return o
-    for c in o.get("children", []):
-        f = find(c, name)
-        if f: return f
-roots = json.load(open("tree.json"))["objects"]
+import sys
+from scene_dump import find_object
 for name in sys.argv[1:]:
-    hit = next((f for f in (find(r, name) for r in roots) if f), None)
+    hit = find_object("tree.json", name)
     print(name, "missing" if hit is None else str(hit["active"]).lower())
 PY
 }

@@ -33,19 +33,7 @@ give_consent data
 "$game" --headless --data-dir data --script play.jsonl --log game.log 2>/dev/null || fail "script run exited $?"
 
 python3 - <<'PY' || fail "the screens along the way are not as expected"
-import json
-def find(path, name):
-    def walk(o):
-        if o["name"] == name: return o
-        for c in o.get("children", []):
-            f = walk(c)
-            if f: return f
-    for root in json.load(open(path))["objects"]:
-        f = walk(root)
-        if f: return f
-def active(path, name):
-    o = find(path, name)
-    return bool(o and o["active"])
+from scene_dump import find_object as find, shown as active
 assert active("present.json", "SkinGetPanel"), "no skin panel after the first clear of level 3"
 assert find("solved5.json", "DayText")["text"] == "Day5"
 assert find("solved5.json", "TotalCoinText")["text"] == "40", find("solved5.json", "TotalCoinText")

@@ -35,19 +35,7 @@ give_consent low
   fail "the low-rating run exited $?"
 
 python3 - <<'PY' || fail "the rating card along the low-rating run is not as expected"
-import json
-def find(path, name):
-    def walk(o):
-        if o["name"] == name: return o
-        for c in o.get("children", []):
-            f = walk(c)
-            if f: return f
-    for root in json.load(open(path))["objects"]:
-        f = walk(root)
-        if f: return f
-def shown(path, name):
-    o = find(path, name)
-    return bool(o and o["active"])
+from scene_dump import find_object as find, shown
 assert find("before.json", "DayText")["text"] == "Day4"
 assert not shown("before.json", "StarPanel"), "the card came before Next"
 assert shown("card.json", "BtnNext"), "Next is not shown"
@@ -92,16 +80,7 @@ JSON
 "$game" --headless --size 540x960 --data-dir high --script again.jsonl --log again.log 2>/dev/null ||
   fail "the second run exited $?"
 python3 - <<'PY' || fail "a card came after the request was made"
-import json
-def find(path, name):
-    def walk(o):
-        if o["name"] == name: return o
-        for c in o.get("children", []):
-            f = walk(c)
-            if f: return f
-    for root in json.load(open(path))["objects"]:
-        f = walk(root)
-        if f: return f
+from scene_dump import find_object as find
 assert find("again.json", "DayText")["text"] == "Day4"
 assert find("again.json", "BtnNext")["active"], "Next is not shown"
 assert not find("again.json", "StarPanel")["active"], "the card came again"
