@@ -114,16 +114,13 @@ seen=0
 presents=0
 started=$(count_of 'idList:')  # one line each time a stage is set up
 for turn in $(seq 1 "$turns"); do
-  read -r x y <<< "${lines[$line]}"
-  xdotool mousemove --window "$win" "$x" "$y" mousedown 1
-  line=$((line + 1))
+  stroke=()
   while [ -n "${lines[$line]}" ]; do
-    read -r x y <<< "${lines[$line]}"
-    xdotool mousemove --window "$win" "$x" "$y"
-    sleep 0.03
+    stroke+=("${lines[$line]}")
     line=$((line + 1))
   done
   line=$((line + 1))
+  press_and_drag_through "${stroke[@]}"
   xdotool mouseup 1
   drawn() { [ "$(count_of 'draw result:')" -ge "$turn" ]; }
   wait_until 20 "the stroke's result on stage $turn" drawn

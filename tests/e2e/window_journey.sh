@@ -74,13 +74,7 @@ for x, y in stage["answer_line"]:
     print(int(round(px + x * pw / 1000)), int(round(py + y * ph / 1000)))
 PY
 )
-read -r x y <<< "${points[0]}"
-xdotool mousemove --window "$win" "$x" "$y" mousedown 1
-for point in "${points[@]:1}"; do
-  read -r x y <<< "$point"
-  xdotool mousemove --window "$win" "$x" "$y"
-  sleep 0.03
-done
+press_and_drag_through "${points[@]}"
 xdotool mouseup 1
 wait_until 20 "level 1 solved by the mouse stroke" logged 'level_end: {level: 1,'
 wait_until 20 "Next" shows solved.json solved.png BtnNext

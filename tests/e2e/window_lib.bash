@@ -83,6 +83,20 @@ start_window() {
     fail "the window is ${WIDTH}x${HEIGHT}, not the requested ${width}x${height}"
 }
 
+# Presses the left button over the window $win at the first "x y" point and moves through the others,
+# 30 ms apart. The button stays down: the caller releases it, after any checks of its own.
+press_and_drag_through() {  # "x y"...
+  local x y point
+  read -r x y <<< "$1"
+  xdotool mousemove --window "$win" "$x" "$y" mousedown 1
+  shift
+  for point in "$@"; do
+    read -r x y <<< "$point"
+    xdotool mousemove --window "$win" "$x" "$y"
+    sleep 0.03
+  done
+}
+
 # The rectangle "x y w h" (framebuffer pixels, top-left origin) of the first object NAME in a scene dump.
 rect_of() {  # DUMP NAME
   python3 - "$1" "$2" <<'PY'

@@ -40,16 +40,7 @@ PY
 )
 cursor() { python3 "$x11" cursor; }
 [ "$(cursor)" = "shown" ] || fail "the arrow is hidden before anything is drawn"
-draw_answer() {
-  local x y point
-  read -r x y <<< "${points[0]}"
-  xdotool mousemove --window "$win" "$x" "$y" mousedown 1
-  for point in "${points[@]:1}"; do
-    read -r x y <<< "$point"
-    xdotool mousemove --window "$win" "$x" "$y"
-    sleep 0.03
-  done
-}
+draw_answer() { press_and_drag_through "${points[@]}"; }
 draw_answer
 pen_hides_arrow() { [ "$(cursor)" = "blank" ]; }
 wait_until 10 "the arrow to hide while the pen draws" pen_hides_arrow
