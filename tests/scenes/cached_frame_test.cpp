@@ -57,13 +57,7 @@ class CachedFrameTest : public GameFixture {
     CheckedFrames(phase, 3);
   }
   void CheckedTap(const std::string& name) {
-    SceneObject* object = session->GetEngine().FindObject(name);
-    ASSERT_NE(object, nullptr) << name;
-    const auto rect = ScreenRectOf(*object);
-    ASSERT_TRUE(rect);
-    const Vector2 centre = rect->CenterLowerLeftOrigin(static_cast<float>(Screen::Height()));
-    session->Events().InjectPointerDown(centre);
-    session->Events().InjectPointerUp(centre);
+    PressAndRelease(name);
     CheckedFrame("tap " + name);
   }
 

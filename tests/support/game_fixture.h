@@ -54,7 +54,8 @@ class GameFixture : public ::testing::Test {
     return result;
   }
   std::optional<DrawResult> AnswerStroke() { return Stroke(session->AnswerStrokeOnScreen()); }
-  void Tap(const std::string& name) {
+  // A press and release at the centre of the object's screen rectangle, taken by the next frame.
+  void PressAndRelease(const std::string& name) {
     SceneObject* object = session->GetEngine().FindObject(name);
     ASSERT_NE(object, nullptr) << name;
     const auto rect = ScreenRectOf(*object);
@@ -62,6 +63,9 @@ class GameFixture : public ::testing::Test {
     const Vector2 centre = rect->CenterLowerLeftOrigin(static_cast<float>(Screen::Height()));
     session->Events().InjectPointerDown(centre);
     session->Events().InjectPointerUp(centre);
+  }
+  void Tap(const std::string& name) {
+    PressAndRelease(name);
     Frames(1);
   }
   bool IsActive(const std::string& name) {
